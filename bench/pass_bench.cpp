@@ -1,0 +1,59 @@
+// Whole passes from typed texts to the four result texts, and the two text conversions alone.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+
+#include "calc/display_path.h"
+#include "calc/pass.h"
+#include "calc/push_pull.h"
+
+namespace {
+
+using harmcalc::FieldValue;
+
+void SingleEndedPass(benchmark::State& state) {
+    const std::array<std::string, 5> texts = {"100", "75", "50", "27", "5"};
+    for (auto _ : state) {
+        const harmcalc::Ordinates o{FieldValue(texts[0]), FieldValue(texts[1]),
+                                    FieldValue(texts[2]), FieldValue(texts[3]),
+                                    FieldValue(texts[4])};
+        auto outcome = harmcalc::RunPass(o, ".");
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(SingleEndedPass);
+
+void PushPullPass(benchmark::State& state) {
+    const std::array<std::string, 3> texts = {"120", "75", "40"};
+    for (auto _ : state) {
+        const double k = harmcalc::AsymmetryFromRow(2);
+        const auto o = harmcalc::PushPullOrdinates(FieldValue(texts[0]), FieldValue(texts[1]),
+                                                   FieldValue(texts[2]), k);
+        auto outcome = harmcalc::RunPass(o, ".");
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(PushPullPass);
+
+void FieldValueAlone(benchmark::State& state) {
+    const std::string text = " 12.5E1";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FieldValue(text));
+}
+BENCHMARK(FieldValueAlone);
+
+void ResultTextAlone(benchmark::State& state) {
+    float value = 458.26F;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        auto text = harmcalc::ResultText(value, ".");
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(ResultTextAlone);
+
+}  // namespace
+
+BENCHMARK_MAIN();

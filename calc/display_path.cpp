@@ -1,0 +1,243 @@
+#include "calc/display_path.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace harmcalc {
+
+float ShownValue = 0.0F;
+
+namespace {
+
+bool IsIgnoredBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The characters of the number at the start of a text, without the blanks and without a
+// leading sign, in the form std::from_chars accepts. Found in one linear pass; when no blank
+// stands inside the number, `characters` views the text itself and nothing is copied.
+struct ScannedNumber {
+    std::string_view characters;
+    std::string compacted;  // holds the characters when blanks had to be dropped
+    bool negative = false;
+    bool has_mantissa_digits = false;
+    // Decimal order of magnitude of the first significant digit plus the exponent, saturated;
+    // used only to tell an overflow from an underflow.
+    std::int64_t order = 0;
+};
+
+constexpr std::int64_t kOrderLimit = std::int64_t{1} << 40;
+
+std::int64_t Saturated(std::int64_t value) {
+    return std::clamp(value, -kOrderLimit, kOrderLimit);
+}
+
+ScannedNumber ScanNumber(std::string_view text) {
+    ScannedNumber number;
+    std::size_t i = 0;
+    const auto skip_blanks = [&](std::size_t& at) {
+        while (at < text.size() && IsIgnoredBlank(text[at]))
+            ++at;
+    };
+
+    skip_blanks(i);
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        number.negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t begin = i;
+
+    bool seen_point = false;
+    bool seen_significant = false;
+    std::int64_t integer_digits = 0;  // significant digits before the point
+    std::int64_t leading_zeros = 0;   // zeros after the point before the first significant one
+    std::size_t end = i;
+    for (; skip_blanks(i), i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) {
+            number.has_mantissa_digits = true;
+            if (c != '0')
+                seen_significant = true;
+            if (!seen_point && seen_significant) {
+                integer_digits = Saturated(integer_digits + 1);
+            } else if (seen_point && !seen_significant) {
+                leading_zeros = Saturated(leading_zeros + 1);
+            }
+        } else if (c == '.' && !seen_point) {
+            seen_point = true;
+        } else {
+            break;
+        }
+        end = i + 1;
+    }
+    if (!number.has_mantissa_digits)
+        return number;
+    number.order = integer_digits > 0 ? integer_digits : -leading_zeros;
+
+    // An exponent counts only when it has digits: "1.5E" and "1.5E+" read as 1.5.
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        std::size_t j = i + 1;
+        skip_blanks(j);
+        bool exponent_negative = false;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+')) {
+            exponent_negative = text[j] == '-';
+            ++j;
+        }
+        std::int64_t exponent = 0;
+        bool exponent_digits = false;
+        for (; skip_blanks(j), j < text.size() && IsDigit(text[j]); ++j) {
+            exponent = std::min(kOrderLimit, exponent * 10 + (text[j] - '0'));
+            exponent_digits = true;
+            end = j + 1;
+        }
+        if (exponent_digits) {
+            number.order = Saturated(number.order + (exponent_negative ? -exponent : exponent));
+        }
+    }
+
+    number.characters = text.substr(begin, end - begin);
+    if (number.characters.find_first_of(" \t\n") != std::string_view::npos) {
+        number.compacted.reserve(number.characters.size());
+        for (const char c : number.characters) {
+            if (!IsIgnoredBlank(c))
+                number.compacted.push_back(c);
+        }
+        number.characters = number.compacted;
+    }
+    return number;
+}
+
+}  // namespace
+
+double FieldValue(std::string_view text) {
+    const ScannedNumber number = ScanNumber(text);
+    if (!number.has_mantissa_digits)
+        return 0.0;
+
+    double magnitude = 0.0;
+    const char* const first = number.characters.data();
+    const char* const last = first + number.characters.size();
+    const auto [end, error] = std::from_chars(first, last, magnitude, std::chars_format::general);
+    assert(end == last);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // Beyond the double range: an infinity; below the smallest double: zero, the nearest.
+        magnitude = number.order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return number.negative ? -magnitude : magnitude;
+}
+
+bool RoundsSafely(float value) {
+    // The product with 1000 is exact in double; from 2^128 - 2^103 on it rounds to infinity
+    // in single precision.
+    return std::isfinite(value) && std::fabs(static_cast<double>(value) * 1000.0) < 0x1.ffffffp127;
+}
+
+bool IsShowable(double coefficient) {
+    if (!std::isfinite(coefficient) ||
+        std::fabs(coefficient) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return false;
+    }
+    return RoundsSafely(static_cast<float>(coefficient));
+}
+
+void RoundToHundredths(float& value) {
+    // Every step in single precision, each result rounded before the next uses it; the
+    // integers are 16-bit in the original rule and enter as exact floats.
+    constexpr std::int16_t kThousand = 1000;
+    constexpr std::int16_t kTen = 10;
+    constexpr std::int16_t kFive = 5;
+
+    value = std::floor(value * static_cast<float>(kThousand));
+    float hundredths = static_cast<float>(kTen) * std::floor(value / static_cast<float>(kTen));
+    value = value - hundredths;
+    hundredths = hundredths / 10.0F;
+    // Strictly greater: a thousandths digit of 5 is dropped.
+    if (value > static_cast<float>(kFive))
+        hundredths = hundredths + 1.0F;
+    value = hundredths / 100.0F;
+}
+
+std::string ResultText(float value, std::string_view decimal_separator) {
+    if (value == 0.0F)
+        return "0";
+
+    // Seven significant digits, correctly rounded from the exact value (a tie goes to the even
+    // digit), as [-]d.dddddde[+-]XX.
+    std::array<char, 32> scientific{};
+    const auto converted =
+        std::to_chars(scientific.data(), scientific.data() + scientific.size(),
+                      static_cast<double>(value), std::chars_format::scientific, 6);
+    assert(converted.ec == std::errc{});
+    const char* p = scientific.data();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+
+    std::array<char, 7> digits{};
+    std::size_t digit_count = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[digit_count++] = *p;
+    }
+    ++p;  // the 'e'
+    const bool exponent_negative = *p == '-';
+    int exponent = 0;
+    std::from_chars(p + 1, converted.ptr, exponent);
+    if (exponent_negative)
+        exponent = -exponent;
+    while (digit_count > 1 && digits[digit_count - 1] == '0')
+        --digit_count;
+    const std::string_view significant(digits.data(), digit_count);
+
+    std::string text;
+    text.reserve(16 + decimal_separator.size());
+    if (negative)
+        text += '-';
+    if (exponent >= 7 || exponent < -4) {
+        text += significant.front();
+        if (significant.size() > 1) {
+            text += decimal_separator;
+            text += significant.substr(1);
+        }
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        text += exponent < 0 ? "E-" : "E+";
+        text += static_cast<char>('0' + magnitude / 10);
+        text += static_cast<char>('0' + magnitude % 10);
+    } else if (exponent < 0) {
+        text += '0';
+        text += decimal_separator;
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += significant;
+    } else {
+        const auto integer_count = static_cast<std::size_t>(exponent) + 1;
+        if (significant.size() <= integer_count) {
+            text += significant;
+            text.append(integer_count - significant.size(), '0');
+        } else {
+            text += significant.substr(0, integer_count);
+            text += decimal_separator;
+            text += significant.substr(integer_count);
+        }
+    }
+    return text;
+}
+
+std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {
+    assert(IsShowable(coefficient));
+    ShownValue = static_cast<float>(coefficient);
+    RoundToHundredths(ShownValue);
+    return ResultText(ShownValue, decimal_separator);
+}
+
+}  // namespace harmcalc

@@ -1,0 +1,44 @@
+#pragma once
+// The road of a number between the windows and the analysis: a typed text becomes a double
+// (FieldValue); a coefficient goes in single precision into ShownValue, is rounded there to
+// hundredths (RoundToHundredths) and written as a label's text (ResultText).
+
+#include <string>
+#include <string_view>
+
+namespace harmcalc {
+
+// The one shared single-precision value every coefficient passes through on its way to a label.
+// After a pass it holds the rounded value of the last coefficient shown.
+extern float ShownValue;
+
+// Reads the number at the start of a typed text, ignoring the user's regional settings: spaces,
+// tabs and line feeds are skipped anywhere; an optional sign, digits with at most one full stop,
+// an optional exponent (E or e, optional sign, digits). Reading stops at the first character
+// that cannot continue the number; a text without a number reads as 0. Never fails.
+[[nodiscard]] double FieldValue(std::string_view text);
+
+// Replaces value by its rounding to hundredths, in single precision: cut to whole thousandths,
+// then to hundredths, and a thousandths digit above 5 raises the hundredths by one.
+// Precondition: RoundsSafely(value); beyond it the first product overflows.
+void RoundToHundredths(float& value);
+
+// True when RoundToHundredths can work on value without overflowing (|value| below about
+// 3.4e35).
+[[nodiscard]] bool RoundsSafely(float value);
+
+// True when a coefficient can take the whole display path: it is finite, fits single precision
+// and, converted to it, rounds safely.
+[[nodiscard]] bool IsShowable(double coefficient);
+
+// The text of a shown value with at most 7 significant digits, no trailing zeros, the given
+// decimal separator (the caller takes it from the user's regional settings) and no grouping.
+// Magnitudes of 10 000 000 and more or below 0.0001 are written as 1.5E+07 / 1.5E-05.
+[[nodiscard]] std::string ResultText(float value, std::string_view decimal_separator);
+
+// One whole display path for one coefficient: into ShownValue, rounded there, then its text.
+// Precondition: IsShowable(coefficient).
+[[nodiscard]] std::string DisplayCoefficient(double coefficient,
+                                             std::string_view decimal_separator);
+
+}  // namespace harmcalc

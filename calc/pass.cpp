@@ -1,0 +1,46 @@
+#include "calc/pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "calc/display_path.h"
+
+namespace harmcalc {
+
+PassStatus CheckPass(const Ordinates& o, const HarmonicResult& r) {
+    // With finite ordinates the amplitudes can still overflow; an infinite or NaN ordinate never
+    // leaves A1 at exactly zero, so testing A1 first cannot hide one.
+    if (r.A1 == 0.0)
+        return PassStatus::Undefined;
+    const std::array<double, 9> must_be_finite = {o.Iamax, o.Ia1, o.Ia0, o.Ia2, o.Iamin,
+                                                  r.A1,    r.A2,  r.A3,  r.A4};
+    if (!std::all_of(must_be_finite.begin(), must_be_finite.end(),
+                     [](double x) { return std::isfinite(x); })) {
+        return PassStatus::OutOfRange;
+    }
+    const auto coefficients = ShownCoefficients(r);
+    if (!std::all_of(coefficients.begin(), coefficients.end(), IsShowable)) {
+        return PassStatus::OutOfRange;
+    }
+    return PassStatus::Shown;
+}
+
+std::array<double, 4> ShownCoefficients(const HarmonicResult& r) {
+    return {r.Harm2, r.Harm3, r.Harm4, r.HarmTotal};
+}
+
+PassOutcome RunPass(const Ordinates& ordinates, std::string_view decimal_separator) {
+    const HarmonicResult result = AnalyzeOrdinates(ordinates);
+    PassOutcome outcome;
+    outcome.status = CheckPass(ordinates, result);
+    if (outcome.status != PassStatus::Shown)
+        return outcome;
+    const auto coefficients = ShownCoefficients(result);
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        outcome.texts[i] = DisplayCoefficient(coefficients[i], decimal_separator);
+    }
+    return outcome;
+}
+
+}  // namespace harmcalc

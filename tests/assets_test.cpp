@@ -1,0 +1,217 @@
+// Checks the generated pictures byte by byte, the way Windows and the Qt
+// image readers will see them, without pulling Qt into the test.
+
+#include "tests/test_names.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef HARMCALC_ASSETS_DIR
+#error "HARMCALC_ASSETS_DIR must name the assets folder"
+#endif
+
+namespace {
+
+using harmcalc::testing_support::PrintTo;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readAsset(const std::string& name) {
+    std::ifstream in(std::string(HARMCALC_ASSETS_DIR) + "/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t le16(const Bytes& b, std::size_t at) {
+    return b.at(at) | b.at(at + 1) << 8;
+}
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
+std::uint32_t be16(const Bytes& b, std::size_t at) {
+    return b.at(at) << 8 | b.at(at + 1);
+}
+
+struct IconRow {
+    const char* name;
+    std::size_t index;  // position in the icon directory
+    unsigned size;
+    unsigned colours;
+    unsigned bpp;
+};
+
+constexpr std::array<IconRow, 3> kIcons{{
+    {"mono32", 0, 32, 2, 1},
+    {"vga32", 1, 32, 16, 4},
+    {"vga16", 2, 16, 16, 4},
+}};
+
+constexpr std::array<std::uint32_t, 16> kVgaPalette{
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+class IcoFile : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ico = readAsset("icon.ico"); }
+    static inline Bytes ico;
+};
+
+TEST_F(IcoFile, DirectoryHoldsThreeIcons) {
+    ASSERT_GE(ico.size(), 6u + 3 * 16);
+    EXPECT_EQ(le16(ico, 0), 0u);
+    EXPECT_EQ(le16(ico, 2), 1u);  // 1 = icon, 2 = cursor
+    EXPECT_EQ(le16(ico, 4), 3u);
+}
+
+TEST_F(IcoFile, ImagesFollowTheDirectoryWithoutGapsOrOverlap) {
+    ASSERT_GE(ico.size(), 6u + 3 * 16);
+    std::uint32_t expected = 6 + 3 * 16;
+    for (std::size_t i = 0; i < kIcons.size(); ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        EXPECT_EQ(le32(ico, entry + 12), expected) << "image " << i;
+        expected += le32(ico, entry + 8);
+    }
+    EXPECT_EQ(expected, ico.size());
+}
+
+class IcoImage : public IcoFile, public ::testing::WithParamInterface<IconRow> {
+  protected:
+    const IconRow& row() const { return GetParam(); }
+    std::size_t entry() const { return 6 + 16 * row().index; }
+    std::uint32_t offset() const { return le32(ico, entry() + 12); }
+    std::uint32_t bytes() const { return le32(ico, entry() + 8); }
+    std::size_t xorStride() const { return (row().size * row().bpp + 31) / 32 * 4; }
+    std::size_t andStride() const { return (row().size + 31) / 32 * 4; }
+    std::size_t paletteAt() const { return offset() + 40; }
+    std::size_t xorAt() const { return paletteAt() + 4 * row().colours; }
+    std::size_t andAt() const { return xorAt() + xorStride() * row().size; }
+
+    // Rows are stored bottom-up, so picture row y is bitmap row size-1-y.
+    bool masked(unsigned x, unsigned y) const {
+        const std::size_t at = andAt() + andStride() * (row().size - 1 - y) + x / 8;
+        return ico.at(at) & (0x80 >> (x % 8));
+    }
+
+    unsigned index(unsigned x, unsigned y) const {
+        const std::size_t bit = std::size_t(x) * row().bpp;
+        const std::uint8_t byte = ico.at(xorAt() + xorStride() * (row().size - 1 - y) + bit / 8);
+        return byte >> (8 - row().bpp - bit % 8) & ((1u << row().bpp) - 1);
+    }
+
+    void SetUp() override { ASSERT_GE(ico.size(), 6u + 3 * 16); }
+};
+
+TEST_P(IcoImage, DirectoryEntryDescribesTheImage) {
+    EXPECT_EQ(ico[entry() + 0], row().size);
+    EXPECT_EQ(ico[entry() + 1], row().size);
+    EXPECT_EQ(ico[entry() + 2], row().colours);
+    EXPECT_EQ(ico[entry() + 3], 0u);
+    EXPECT_EQ(le16(ico, entry() + 4), 1u);  // planes
+    EXPECT_EQ(le16(ico, entry() + 6), row().bpp);
+}
+
+TEST_P(IcoImage, DataLiesInsideTheFileAndHoldsEveryPart) {
+    ASSERT_LE(std::uint64_t(offset()) + bytes(), ico.size());
+    const std::size_t parts = 40 + 4 * row().colours + (xorStride() + andStride()) * row().size;
+    EXPECT_EQ(bytes(), parts);
+}
+
+TEST_P(IcoImage, BitmapHeaderCountsXorAndMaskInItsHeight) {
+    ASSERT_LE(std::uint64_t(offset()) + 40, ico.size());
+    const std::size_t h = offset();
+    EXPECT_EQ(le32(ico, h + 0), 40u);
+    EXPECT_EQ(le32(ico, h + 4), row().size);
+    EXPECT_EQ(le32(ico, h + 8), 2 * row().size);
+    EXPECT_EQ(le16(ico, h + 12), 1u);
+    EXPECT_EQ(le16(ico, h + 14), row().bpp);
+    EXPECT_EQ(le32(ico, h + 16), 0u);  // uncompressed
+}
+
+TEST_P(IcoImage, PaletteIsTheStandardOne) {
+    ASSERT_LE(std::uint64_t(offset()) + bytes(), ico.size());
+    for (unsigned i = 0; i < row().colours; ++i) {
+        const std::size_t at = paletteAt() + 4 * i;
+        const std::uint32_t rgb =
+            ico[at + 2] << 16 | ico[at + 1] << 8 | ico[at];  // stored as B, G, R, 0
+        const std::uint32_t want = row().colours == 2 ? (i ? 0xFFFFFFu : 0u) : kVgaPalette[i];
+        EXPECT_EQ(rgb, want) << "entry " << i;
+        EXPECT_EQ(ico[at + 3], 0u) << "entry " << i;
+    }
+}
+
+// The window does not fill the square: its top and bottom rows must be see-through,
+// while its middle must not be.
+TEST_P(IcoImage, MaskHidesOnlyWhatLiesOutsideTheWindow) {
+    ASSERT_LE(std::uint64_t(offset()) + bytes(), ico.size());
+    const unsigned s = row().size;
+    for (unsigned x = 0; x < s; ++x) {
+        EXPECT_TRUE(masked(x, 0)) << "top row, x " << x;
+        EXPECT_TRUE(masked(x, s - 1)) << "bottom row, x " << x;
+        EXPECT_FALSE(masked(x, s / 2)) << "middle row, x " << x;
+    }
+}
+
+// The dark title bar belongs in the upper half; a bitmap stored top-down
+// would put it at the bottom.
+TEST_P(IcoImage, TitleBarIsAtTheTop) {
+    ASSERT_LE(std::uint64_t(offset()) + bytes(), ico.size());
+    const unsigned s = row().size, white = row().colours - 1;
+    unsigned darkAbove = 0, darkBelow = 0;
+    for (unsigned y = 0; y < s; ++y)
+        for (unsigned x = 0; x < s; ++x)
+            if (!masked(x, y) && index(x, y) != white)
+                ++(y < s / 2 ? darkAbove : darkBelow);
+    EXPECT_GT(darkAbove, darkBelow + s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, IcoImage, ::testing::ValuesIn(kIcons),
+                         harmcalc::testing_support::ByName());
+
+struct JpegFrame {
+    unsigned width, height, components;
+};
+
+// Walks the marker segments up to the first baseline or progressive frame header.
+std::optional<JpegFrame> jpegFrame(const Bytes& b) {
+    std::size_t at = 2;
+    while (at + 4 <= b.size()) {
+        if (b[at] != 0xFF)
+            return std::nullopt;
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return std::nullopt;
+        if ((marker == 0xC0 || marker == 0xC2) && at + 10 <= b.size())
+            return JpegFrame{be16(b, at + 7), be16(b, at + 5), b[at + 9]};
+        at += 2 + be16(b, at + 2);
+    }
+    return std::nullopt;
+}
+
+TEST(Emblem, IsAJpegOf190By196InColour) {
+    const Bytes jpg = readAsset("emblem.jpg");
+    ASSERT_GE(jpg.size(), 4u);
+    EXPECT_EQ(jpg[0], 0xFF);
+    EXPECT_EQ(jpg[1], 0xD8);  // SOI
+
+    const auto frame = jpegFrame(jpg);
+    ASSERT_TRUE(frame.has_value()) << "no SOF0/SOF2 frame header";
+    EXPECT_EQ(frame->width, 190u);
+    EXPECT_EQ(frame->height, 196u);
+    EXPECT_EQ(frame->components, 3u);
+}
+
+}  // namespace
