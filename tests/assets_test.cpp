@@ -28,14 +28,18 @@ Bytes readAsset(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+std::uint32_t byteAt(const Bytes& b, std::size_t at) {
+    return std::uint32_t{b.at(at)};
+}
+
 std::uint32_t le16(const Bytes& b, std::size_t at) {
-    return b.at(at) | b.at(at + 1) << 8;
+    return byteAt(b, at) | byteAt(b, at + 1) << 8;
 }
 std::uint32_t le32(const Bytes& b, std::size_t at) {
     return le16(b, at) | le16(b, at + 2) << 16;
 }
 std::uint32_t be16(const Bytes& b, std::size_t at) {
-    return b.at(at) << 8 | b.at(at + 1);
+    return byteAt(b, at) << 8 | byteAt(b, at + 1);
 }
 
 struct IconRow {
@@ -138,7 +142,7 @@ TEST_P(IcoImage, PaletteIsTheStandardOne) {
     for (unsigned i = 0; i < row().colours; ++i) {
         const std::size_t at = paletteAt() + 4 * i;
         const std::uint32_t rgb =
-            ico[at + 2] << 16 | ico[at + 1] << 8 | ico[at];  // stored as B, G, R, 0
+            byteAt(ico, at + 2) << 16 | byteAt(ico, at + 1) << 8 | byteAt(ico, at);  // B, G, R, 0
         const std::uint32_t want = row().colours == 2 ? (i ? 0xFFFFFFu : 0u) : kVgaPalette[i];
         EXPECT_EQ(rgb, want) << "entry " << i;
         EXPECT_EQ(ico[at + 3], 0u) << "entry " << i;

@@ -1,0 +1,339 @@
+// The two calculation windows as a user drives them: typed values, clicks, keys, the list.
+
+#include <QAccessible>
+#include <QScrollBar>
+
+#include "calc/display_path.h"
+#include "tests/test_names.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/push_pull_window.h"
+#include "ui/single_ended_window.h"
+
+namespace harmcalc::ui {
+namespace {
+
+using harmcalc::testing_support::PrintTo;
+using testing_support::ExpectedSeparator;
+using testing_support::WindowTest;
+
+// Result texts with the separator of this run's regional settings.
+std::vector<std::string> Shown(std::initializer_list<const char*> texts) {
+    std::vector<std::string> shown;
+    for (const char* text : texts) {
+        shown.push_back(QString::fromUtf8(text).replace(u'.', ExpectedSeparator()).toStdString());
+    }
+    return shown;
+}
+
+struct SingleEndedCase {
+    std::string name;
+    std::vector<QString> texts;  // Text1 to Text5
+    std::vector<std::string> results;
+};
+
+class SingleEndedPasses : public WindowTest,
+                          public ::testing::WithParamInterface<SingleEndedCase> {};
+
+TEST_P(SingleEndedPasses, ShowTheCoefficientsOnCalculate) {
+    const auto& c = GetParam();
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    const char* boxes[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
+    for (std::size_t i = 0; i < c.texts.size(); ++i)
+        TypeInto(Box(form, boxes[i]), c.texts[i]);
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(Results(form), c.results);
+    EXPECT_TRUE(warnings_.empty());
+    // The boxes keep what was typed.
+    for (std::size_t i = 0; i < c.texts.size(); ++i)
+        EXPECT_EQ(Box(form, boxes[i]).text(), c.texts[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form2, SingleEndedPasses,
+    ::testing::Values(
+        SingleEndedCase{
+            "Typical", {"100", "75", "50", "27", "5"}, Shown({"2.62", "0.35", "0.52", "2.7"})},
+        SingleEndedCase{
+            "Second", {"120", "90", "55", "25", "2"}, Shown({"4.92", "3.28", "1.09", "6.01"})},
+        SingleEndedCase{
+            "BottomToTop", {"5", "27", "50", "75", "100"}, Shown({"2.62", "0.35", "0.52", "2.7"})},
+        SingleEndedCase{"Linear", {"100", "75", "50", "25", "0"}, Shown({"0", "0", "0", "0"})},
+        SingleEndedCase{
+            "AboveHundred", {"10", "6", "7", "13", "0"}, Shown({"100", "400", "200", "458.26"})},
+        SingleEndedCase{"TextsReadAsNumbers",
+                        {" 100", "75mA", "5E1", "2 7", "5.0.1"},
+                        Shown({"2.62", "0.35", "0.52", "2.7"})}),
+    harmcalc::testing_support::ByName());
+
+struct PushPullCase {
+    std::string name;
+    int row;  // -1: no row selected
+    std::vector<std::string> results;
+};
+
+class PushPullPasses : public WindowTest, public ::testing::WithParamInterface<PushPullCase> {};
+
+TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
+    const auto& c = GetParam();
+    Form& form = program_->Form3();
+    ShowAndActivate(form);
+    const bool small_set = c.name == "RowFive";
+    TypeInto(Box(form, "Text1"), small_set ? "80" : "120");
+    TypeInto(Box(form, "Text2"), small_set ? "50" : "75");
+    TypeInto(Box(form, "Text3"), small_set ? "30" : "40");
+    auto& list = form.Control<QListWidget>("List1");
+    if (c.row >= 0) {
+        // By mouse, as a user picks a row: scrolled into view, then clicked.
+        QListWidgetItem* item = list.item(c.row);
+        list.scrollToItem(item);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
+        ASSERT_EQ(ListIndex(list), c.row);
+    }
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(Results(form), c.results);
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(ListIndex(list), c.row);  // the list keeps its selection
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Form3, PushPullPasses,
+    ::testing::Values(PushPullCase{"RowThree", 2, Shown({"0.46", "7.69", "0.23", "7.71"})},
+                      PushPullCase{"NoRow", -1, Shown({"0", "7.69", "0", "7.69"})},
+                      PushPullCase{"RowTen", 9, Shown({"1.54", "7.69", "0.77", "7.88"})},
+                      PushPullCase{"RowFive", 4, Shown({"0.58", "7.69", "0.58", "7.73"})}),
+    harmcalc::testing_support::ByName());
+
+TEST_F(WindowTest, SingleEndedWindowStartsEmpty) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5"}) {
+        EXPECT_TRUE(Box(form, box).text().isEmpty()) << box;
+    }
+    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
+    EXPECT_EQ(FocusName(), "Text1");
+}
+
+TEST_F(WindowTest, ResultsChangeOnlyOnCalculate) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    const char* typical[] = {"100", "75", "50", "27", "5"};
+    const char* boxes[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
+    for (int i = 0; i < 5; ++i)
+        TypeInto(Box(form, boxes[i]), typical[i]);
+    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
+
+    Click(Button(form, "Command1"));
+    const auto first = Results(form);
+    TypeInto(Box(form, "Text1"), "120");
+    EXPECT_EQ(Results(form), first);
+    // Enter in a box starts no pass: no button is a default button.
+    QTest::keyClick(&Box(form, "Text1"), Qt::Key_Return);
+    QTest::keyClick(&Box(form, "Text1"), Qt::Key_Enter);
+    EXPECT_EQ(Results(form), first);
+
+    TypeInto(Box(form, "Text1"), "100");
+    Click(Button(form, "Command1"));
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(Results(form), first);
+}
+
+TEST_F(WindowTest, EnterStartsNoPassInAFreshWindow) {
+    Form& form = program_->Form3();
+    ShowAndActivate(form);
+    TypeInto(Box(form, "Text1"), "120");
+    TypeInto(Box(form, "Text2"), "75");
+    QTest::keyClick(&Box(form, "Text2"), Qt::Key_Return);
+    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(WindowTest, ListReadsNoRowAfterTakingTheFocusWithoutASelection) {
+    Form& form = program_->Form3();
+    ShowAndActivate(form);
+    TypeInto(Box(form, "Text1"), "120");
+    TypeInto(Box(form, "Text2"), "75");
+    TypeInto(Box(form, "Text3"), "40");
+    auto& list = form.Control<QListWidget>("List1");
+    QTest::keyClick(&Box(form, "Text3"), Qt::Key_Tab);
+    ASSERT_EQ(FocusName(), "List1");
+    EXPECT_EQ(ListIndex(list), -1);
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(Results(form), Shown({"0", "7.69", "0", "7.69"}));
+}
+
+TEST_F(WindowTest, RowsAreChosenByKeyboard) {
+    Form& form = program_->Form3();
+    ShowAndActivate(form);
+    TypeInto(Box(form, "Text1"), "120");
+    TypeInto(Box(form, "Text2"), "75");
+    TypeInto(Box(form, "Text3"), "40");
+    QTest::keyClick(&Box(form, "Text3"), Qt::Key_Tab);
+    auto& list = form.Control<QListWidget>("List1");
+    // The focus brings a current row but no selection; Space selects it.
+    EXPECT_EQ(ListIndex(list), -1);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(ListIndex(list), 0);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(ListIndex(list), 2);
+    QTest::keyClick(&list, Qt::Key_End);
+    EXPECT_EQ(ListIndex(list), 9);
+    EXPECT_GT(list.verticalScrollBar()->value(), 0);  // scrolled to the last row
+    QTest::keyClick(&list, Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "Command1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(Results(form), Shown({"1.54", "7.69", "0.77", "7.88"}));
+}
+
+TEST_F(WindowTest, ChangingOnlyTheRowKeepsTheThirdHarmonic) {
+    Form& form = program_->Form3();
+    ShowAndActivate(form);
+    TypeInto(Box(form, "Text1"), "80");
+    TypeInto(Box(form, "Text2"), "50");
+    TypeInto(Box(form, "Text3"), "30");
+    auto& list = form.Control<QListWidget>("List1");
+    for (int row = 0; row < 10; ++row) {
+        list.setCurrentRow(row);
+        EXPECT_EQ(Results(form)[1], row == 0 ? "" : Shown({"7.69"})[0]);
+        Click(Button(form, "Command1"));
+        EXPECT_EQ(Results(form)[1], Shown({"7.69"})[0]) << "row " << row;
+    }
+}
+
+struct FailedPassCase {
+    std::string name;
+    bool push_pull;
+    std::vector<QString> texts;
+    QString message;
+};
+
+class FailedPasses : public WindowTest, public ::testing::WithParamInterface<FailedPassCase> {};
+
+const QString kUndefined =
+    QStringLiteral("Коэффициенты не определены: амплитуда первой гармоники равна нулю.");
+const QString kOutOfRange =
+    QStringLiteral("Коэффициенты не определены: значения выходят за допустимый диапазон.");
+
+// A pass that cannot be shown clears the results, says why, and leaves the inputs and the
+// program as they were; the next good pass is right.
+TEST_P(FailedPasses, ClearTheResultsAndWarn) {
+    const auto& c = GetParam();
+    Form& form = c.push_pull ? static_cast<Form&>(program_->Form3()) : program_->Form2();
+    ShowAndActivate(form);
+    const std::vector<QString> good = c.push_pull
+                                          ? std::vector<QString>{"120", "75", "40"}
+                                          : std::vector<QString>{"100", "75", "50", "27", "5"};
+    const char* boxes[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
+    for (std::size_t i = 0; i < good.size(); ++i)
+        TypeInto(Box(form, boxes[i]), good[i]);
+    Click(Button(form, "Command1"));
+    ASSERT_FALSE(Results(form)[0].empty());
+
+    for (std::size_t i = 0; i < c.texts.size(); ++i)
+        TypeInto(Box(form, boxes[i]), c.texts[i]);
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
+    ASSERT_EQ(warnings_.size(), 1U);
+    EXPECT_EQ(warnings_[0].title, form.windowTitle());
+    EXPECT_EQ(warnings_[0].text, c.message);
+    for (std::size_t i = 0; i < c.texts.size(); ++i)
+        EXPECT_EQ(Box(form, boxes[i]).text(), c.texts[i]);
+    EXPECT_TRUE(form.isVisible());
+
+    for (std::size_t i = 0; i < good.size(); ++i)
+        TypeInto(Box(form, boxes[i]), good[i]);
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(Results(form), c.push_pull ? Shown({"0", "7.69", "0", "7.69"})
+                                         : Shown({"2.62", "0.35", "0.52", "2.7"}));
+    EXPECT_EQ(warnings_.size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FailedPasses,
+    ::testing::Values(
+        FailedPassCase{"SingleEndedEmpty", false, {"", "", "", "", ""}, kUndefined},
+        FailedPassCase{"SingleEndedAllEqual", false, {"10", "10", "10", "10", "10"}, kUndefined},
+        FailedPassCase{
+            "SingleEndedBeyondDouble", false, {"1e400", "75", "50", "27", "5"}, kOutOfRange},
+        FailedPassCase{
+            "SingleEndedBeyondSingle", false, {"3e-30", "0", "1e10", "0", "0"}, kOutOfRange},
+        FailedPassCase{
+            "SingleEndedBeyondRounding", false, {"3e-30", "0", "1e4", "0", "0"}, kOutOfRange},
+        FailedPassCase{"PushPullEmpty", true, {"", "", ""}, kUndefined},
+        FailedPassCase{"PushPullOverflow", true, {"1.7e308", "1e308", "0"}, kOutOfRange},
+        FailedPassCase{"PushPullHugeDigits", true, {QString(400, u'9'), "1", "1"}, kOutOfRange}),
+    harmcalc::testing_support::ByName());
+
+TEST_F(WindowTest, ScreenReadersAnnounceTitles) {
+    Form& single_ended = program_->Form2();
+    Show(single_ended);
+    const std::pair<const char*, const char*> named[] = {
+        {"Text1", "Iamax (mA)"}, {"Text2", "Ia1 (mA)"},   {"Text3", "Ia0 (mA)"},
+        {"Text4", "Ia2 (mA)"},   {"Text5", "Iamin (mA)"}, {"Label9", "Кг2 (%)"},
+        {"Label10", "Кг3 (%)"},  {"Label11", "Кг4 (%)"},  {"Label12", "Кг (%)"}};
+    for (const auto& [control, title] : named) {
+        QWidget* widget = single_ended.findChild<QWidget*>(control);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(title)) << control;
+    }
+    EXPECT_EQ(Label(single_ended, "Label13").buddy(), &Box(single_ended, "Text3"));
+    EXPECT_EQ(Label(single_ended, "Label3").buddy(), &Box(single_ended, "Text4"));
+    EXPECT_EQ(Label(single_ended, "Label4").buddy(), &Box(single_ended, "Text5"));
+
+    Form& push_pull = program_->Form3();
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(&push_pull.Control<QListWidget>("List1"));
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Коэффициент асимметрии (%)"));
+}
+
+TEST_F(WindowTest, TextBoxesTakeLongTexts) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    const QString pasted(100000, u'1');
+    Box(form, "Text1").setText(pasted);
+    EXPECT_EQ(Box(form, "Text1").text().size(), pasted.size());
+}
+
+TEST_F(WindowTest, ShownValueHoldsTheLastTotal) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    const char* typical[] = {"100", "75", "50", "27", "5"};
+    const char* boxes[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
+    for (int i = 0; i < 5; ++i)
+        TypeInto(Box(form, boxes[i]), typical[i]);
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(ShownValue, 2.7F);
+}
+
+struct EndCase {
+    std::string name;
+    bool push_pull;
+    bool through_frame;
+};
+
+class EndingWindows : public WindowTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndingWindows, EndTheEventLoop) {
+    const auto& c = GetParam();
+    Form& form = c.push_pull ? static_cast<Form&>(program_->Form3()) : program_->Form2();
+    ShowAndActivate(form);
+    EXPECT_TRUE(EventLoopEndsAfter([&] {
+        if (c.through_frame) {
+            form.close();
+        } else {
+            QTest::mouseClick(&Button(form, "Command2"), Qt::LeftButton);
+        }
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EndingWindows,
+                         ::testing::Values(EndCase{"SingleEndedExit", false, false},
+                                           EndCase{"SingleEndedFrame", false, true},
+                                           EndCase{"PushPullExit", true, false},
+                                           EndCase{"PushPullFrame", true, true}),
+                         harmcalc::testing_support::ByName());
+
+}  // namespace
+}  // namespace harmcalc::ui

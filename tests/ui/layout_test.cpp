@@ -1,0 +1,262 @@
+// Each window against its layout: kinds, captions, places and sizes in twips, fonts and the
+// order of the focus; and that every caption fits its control in the font this machine gives.
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "tests/test_names.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/main_window.h"
+#include "ui/push_pull_window.h"
+#include "ui/single_ended_window.h"
+
+namespace harmcalc::ui {
+namespace {
+
+using testing_support::WindowTest;
+
+struct ExpectedControl {
+    const char* name;
+    const char* kind;  // the Qt class standing for the control
+    const char* caption;
+    int left, top, width, height;  // twips
+    double points;                 // 0: the toolkit's default font
+};
+
+struct ExpectedWindow {
+    std::string name;
+    const char* caption;
+    int width, height;
+    std::vector<ExpectedControl> controls;
+    std::vector<std::string> focus_order;  // from the first control, once round
+};
+
+constexpr const char* kLabel = "QLabel";
+constexpr const char* kTextBox = "QLineEdit";
+constexpr const char* kButton = "QPushButton";
+constexpr const char* kList = "QListWidget";
+
+const ExpectedWindow kMain{"Form1",
+                           "Расчёт коэффициента гармоник",
+                           6960,
+                           5205,
+                           {
+                               {"Command1", kButton, "SE", 240, 600, 1335, 615, 12},
+                               {"Command2", kButton, "PP", 5160, 600, 1455, 615, 12},
+                               {"Command3", kButton, "Выход", 2520, 3720, 1695, 495, 12},
+                               {"Label1", kLabel, nullptr, 2160, 4680, 2415, 255, 9.75},
+                               {"Image1", kLabel, "", 1920, 360, 2850, 2940, 0},
+                           },
+                           {"Command1", "Command2", "Command3"}};
+
+const ExpectedWindow kSingleEnded{
+    "Form2",
+    "SE",
+    4680,
+    4110,
+    {
+        {"Label1", kLabel, "Iamax (mA)", 240, 360, 1215, 255, 9.75},
+        {"Text1", kTextBox, "", 1680, 240, 735, 405, 9.75},
+        {"Label2", kLabel, "Ia1 (mA)", 240, 960, 1215, 255, 9.75},
+        {"Text2", kTextBox, "", 1680, 840, 735, 405, 9.75},
+        {"Label13", kLabel, "Ia0 (mA)", 240, 1560, 1215, 255, 9.75},
+        {"Text3", kTextBox, "", 1680, 1440, 735, 405, 9.75},
+        {"Label3", kLabel, "Ia2 (mA)", 240, 2160, 1215, 255, 9.75},
+        {"Text4", kTextBox, "", 1680, 2040, 735, 405, 9.75},
+        {"Label4", kLabel, "Iamin (mA)", 240, 2760, 1215, 255, 9.75},
+        {"Text5", kTextBox, "", 1680, 2640, 735, 405, 9.75},
+        {"Command1", kButton, "Рассчитать", 2880, 360, 1455, 375, 9.75},
+        {"Label5", kLabel, "Кг2 (%)", 2640, 1080, 855, 255, 9.75},
+        {"Label9", kLabel, "", 3720, 1080, 735, 255, 9.75},
+        {"Label6", kLabel, "Кг3 (%)", 2640, 1560, 855, 255, 9.75},
+        {"Label10", kLabel, "", 3720, 1560, 735, 255, 9.75},
+        {"Label7", kLabel, "Кг4 (%)", 2640, 2040, 855, 255, 9.75},
+        {"Label11", kLabel, "", 3720, 2040, 735, 255, 9.75},
+        {"Label8", kLabel, "Кг (%)", 2640, 2520, 855, 255, 9.75},
+        {"Label12", kLabel, "", 3720, 2520, 735, 255, 9.75},
+        {"Command2", kButton, "Выход", 1560, 3480, 1215, 375, 9.75},
+    },
+    {"Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Text5"}};
+
+const ExpectedWindow kPushPull{
+    "Form3",
+    "PP",
+    4905,
+    4710,
+    {
+        {"Label1", kLabel, "Iamax (mA)", 240, 360, 1215, 255, 9.75},
+        {"Text1", kTextBox, "", 1680, 240, 735, 405, 9.75},
+        {"Label2", kLabel, "Ia1 (mA)", 240, 960, 1215, 255, 9.75},
+        {"Text2", kTextBox, "", 1680, 840, 735, 405, 9.75},
+        {"Label13", kLabel, "Ia0 (mA)", 240, 1560, 1215, 255, 9.75},
+        {"Text3", kTextBox, "", 1680, 1440, 735, 405, 9.75},
+        {"List1", kList, nullptr, 840, 3120, 615, 1035, 0},
+        {"Command1", kButton, "Рассчитать", 2880, 360, 1695, 375, 9.75},
+        {"Command2", kButton, "Выход", 3120, 3720, 1095, 375, 12},
+        {"Label5", kLabel, "Кг2 (%)", 2760, 1080, 855, 255, 9.75},
+        {"Label9", kLabel, "", 3840, 1080, 735, 255, 9.75},
+        {"Label6", kLabel, "Кг3 (%)", 2760, 1680, 855, 255, 9.75},
+        {"Label10", kLabel, "", 3840, 1680, 735, 255, 9.75},
+        {"Label7", kLabel, "Кг4 (%)", 2760, 2280, 855, 255, 9.75},
+        {"Label11", kLabel, "", 3840, 2280, 735, 255, 9.75},
+        {"Label8", kLabel, "Кг (%)", 2760, 2880, 855, 255, 9.75},
+        {"Label12", kLabel, "", 3840, 2880, 735, 255, 9.75},
+        {"Label3", kLabel, "Коэффициент", 480, 2160, 1575, 255, 9.75},
+        {"Label4", kLabel, " асимметрии (%)", 360, 2640, 1935, 255, 9.75},
+    },
+    {"Text1", "Text2", "Text3", "List1", "Command1", "Command2"}};
+
+Form& Open(Program& program, const std::string& name) {
+    if (name == "Form1")
+        return program.Form1();
+    if (name == "Form2")
+        return program.Form2();
+    return program.Form3();
+}
+
+QString CaptionOf(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    if (const auto* box = qobject_cast<const QLineEdit*>(&widget))
+        return box->text();
+    if (const auto* button = qobject_cast<const QPushButton*>(&widget))
+        return button->text();
+    return {};
+}
+
+using harmcalc::testing_support::PrintTo;
+
+class Layout : public WindowTest, public ::testing::WithParamInterface<ExpectedWindow> {};
+
+TEST_P(Layout, MatchesItsTable) {
+    const ExpectedWindow& expected = GetParam();
+    Form& form = Open(*program_, expected.name);
+    Show(form);
+
+    EXPECT_EQ(form.objectName().toStdString(), expected.name);
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(expected.caption));
+    EXPECT_EQ(form.width() * kTwipsPerPixel, expected.width);
+    EXPECT_EQ(form.height() * kTwipsPerPixel, expected.height);
+    // The frame stays resizable; no window sets an icon of its own.
+    EXPECT_NE(form.minimumSize(), form.maximumSize());
+    EXPECT_TRUE(form.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+
+    const auto children = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(children.size(), qsizetype(expected.controls.size()));
+    for (const ExpectedControl& control : expected.controls) {
+        SCOPED_TRACE(control.name);
+        auto* widget = form.findChild<QWidget*>(control.name, Qt::FindDirectChildrenOnly);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_STREQ(widget->metaObject()->className(), control.kind);
+        if (control.caption != nullptr) {
+            EXPECT_EQ(CaptionOf(*widget), QString::fromUtf8(control.caption));
+        }
+        const QRect place = widget->geometry();
+        EXPECT_EQ(place.x() * kTwipsPerPixel, control.left);
+        EXPECT_EQ(place.y() * kTwipsPerPixel, control.top);
+        EXPECT_EQ(place.width() * kTwipsPerPixel, control.width);
+        EXPECT_EQ(place.height() * kTwipsPerPixel, control.height);
+        if (control.points == 0) {
+            EXPECT_FALSE(widget->testAttribute(Qt::WA_SetFont));
+        } else {
+            EXPECT_EQ(widget->font().family(), QStringLiteral("MS Sans Serif"));
+            EXPECT_TRUE(widget->font().bold());
+            EXPECT_EQ(widget->font().pointSizeF(), control.points);
+        }
+        if (qobject_cast<QLabel*>(widget) != nullptr) {
+            EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus);
+        }
+        // No caption carries an access key and no button is a default button.
+        EXPECT_FALSE(CaptionOf(*widget).contains(u'&'));
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_FALSE(button->isDefault());
+            EXPECT_FALSE(button->autoDefault());
+        }
+    }
+}
+
+TEST_P(Layout, FocusStartsOnTheFirstControlAndTabFollowsTheTabIndex) {
+    const ExpectedWindow& expected = GetParam();
+    Form& form = Open(*program_, expected.name);
+    ShowAndActivate(form);
+    ASSERT_EQ(FocusName(), expected.focus_order.front());
+    std::vector<std::string> visited;
+    for (std::size_t i = 0; i <= expected.focus_order.size(); ++i) {
+        visited.push_back(FocusName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    std::vector<std::string> cycle = expected.focus_order;
+    cycle.push_back(expected.focus_order.front());  // and round to the first again
+    EXPECT_EQ(visited, cycle);
+}
+
+TEST_P(Layout, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
+    const ExpectedWindow& expected = GetParam();
+    Form& form = Open(*program_, expected.name);
+    Show(form);
+    form.resize(form.width() * 2, form.height() / 2);
+    QApplication::processEvents();
+    for (const ExpectedControl& control : expected.controls) {
+        const QWidget* widget = form.findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry().x() * kTwipsPerPixel, control.left) << control.name;
+        EXPECT_EQ(widget->geometry().height() * kTwipsPerPixel, control.height) << control.name;
+    }
+}
+
+// Captions, and result texts of worked examples, in the font this machine actually renders.
+TEST_P(Layout, EveryCaptionFitsItsControl) {
+    const ExpectedWindow& expected = GetParam();
+    Form& form = Open(*program_, expected.name);
+    Show(form);
+    const QStringList results = {QStringLiteral("458.26"), QStringLiteral("100"),
+                                 QStringLiteral("999.99"), QStringLiteral("7.69")};
+    for (QWidget* widget : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        const QFontMetrics metrics(widget->font());
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            const int margin =
+                button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            EXPECT_LE(metrics.horizontalAdvance(button->text()) + margin, button->width());
+            EXPECT_LE(metrics.height(), button->height() - 4);
+        } else if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_LE(metrics.height(), label->contentsRect().height());
+        } else if (label != nullptr && label->pixmap().isNull()) {
+            for (const QString& text : results) {
+                EXPECT_LE(metrics.horizontalAdvance(text), label->contentsRect().width());
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::Values(kMain, kSingleEnded, kPushPull),
+                         harmcalc::testing_support::ByName());
+
+// The free face with the metrics of "MS Sans Serif" is what the controls get here.
+TEST_F(WindowTest, ControlFontFallsBackToAMetricCompatibleFace) {
+    Form& form = program_->Form2();
+    const QFontInfo info(form.Control<QLabel>("Label1").font());
+    if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
+        EXPECT_EQ(info.family(), QStringLiteral("Liberation Sans"));
+    }
+    EXPECT_TRUE(info.bold());
+}
+
+TEST_F(WindowTest, ListHoldsTenRowsAndScrolls) {
+    Form& form = program_->Form3();
+    ShowAndActivate(form);
+    auto& list = form.Control<QListWidget>("List1");
+    ASSERT_EQ(list.count(), 10);
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(list.item(row)->text(), QString::number(row + 1));
+    EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(ListIndex(list), -1);
+}
+
+}  // namespace
+}  // namespace harmcalc::ui

@@ -1,0 +1,79 @@
+#include "tests/ui/ui_fixture.h"
+
+#include <QLocale>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+
+namespace harmcalc::ui::testing_support {
+
+void WindowTest::SetUp() {
+    SetWarningSink([this](QWidget&, const QString& title, const QString& text) {
+        warnings_.push_back({title, text});
+    });
+    program_ = std::make_unique<Program>();
+    modal_guard_.setInterval(50);
+    QObject::connect(&modal_guard_, &QTimer::timeout, &modal_guard_, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "unexpected modal dialog: " << modal->windowTitle().toStdString();
+            modal->close();
+        }
+    });
+    modal_guard_.start();
+}
+
+void WindowTest::TearDown() {
+    modal_guard_.stop();
+    program_.reset();
+    SetWarningSink({});
+    QApplication::processEvents();
+}
+
+void WindowTest::ShowAndActivate(Form& form) {
+    Show(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+void WindowTest::TypeInto(QLineEdit& box, const QString& text) {
+    QTest::mouseClick(&box, Qt::LeftButton);
+    box.selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(&box, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(&box, text);
+    }
+}
+
+std::vector<std::string> WindowTest::Results(Form& form) {
+    std::vector<std::string> results;
+    for (const char* name : {"Label9", "Label10", "Label11", "Label12"}) {
+        results.push_back(form.Control<QLabel>(name).text().toStdString());
+    }
+    return results;
+}
+
+std::string WindowTest::FocusName() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr ? std::string("(none)") : focus->objectName().toStdString();
+}
+
+bool WindowTest::EventLoopEndsAfter(const std::function<void()>& action) {
+    QTimer::singleShot(0, action);
+    // Only a guard against a hang: a loop that End stops returns 0 long before.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    const int status = QCoreApplication::exec();
+    guard.stop();
+    return status == 0;
+}
+
+QString ExpectedSeparator() {
+    const char* all = std::getenv("LC_ALL");
+    if (all != nullptr && std::strncmp(all, "ru_RU", 5) == 0)
+        return QStringLiteral(",");
+    return QStringLiteral(".");
+}
+
+}  // namespace harmcalc::ui::testing_support

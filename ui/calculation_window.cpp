@@ -1,0 +1,59 @@
+#include "ui/calculation_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <cstddef>
+
+#include "calc/pass.h"
+#include "ui/result_captions.h"
+
+namespace harmcalc::ui {
+
+namespace {
+
+const QString kUndefinedMessage =
+    QStringLiteral("Коэффициенты не определены: амплитуда первой гармоники равна нулю.");
+const QString kOutOfRangeMessage =
+    QStringLiteral("Коэффициенты не определены: значения выходят за допустимый диапазон.");
+
+// The result labels and their titles, in display order.
+constexpr std::array<std::string_view, 4> kResultLabels = {"Label9", "Label10", "Label11",
+                                                           "Label12"};
+constexpr std::array<std::string_view, 4> kResultTitles = {"Label5", "Label6", "Label7", "Label8"};
+
+}  // namespace
+
+CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
+    for (std::size_t i = 0; i < kResultLabels.size(); ++i) {
+        result_labels_[i] = &Control<QLabel>(kResultLabels[i]);
+        auto& title = Control<QLabel>(kResultTitles[i]);
+        title.setBuddy(result_labels_[i]);
+        // A screen reader announces the result by its title.
+        result_labels_[i]->setAccessibleName(
+            QString::fromUtf8(kResultCaptions[i].data(), qsizetype(kResultCaptions[i].size())));
+    }
+    connect(&Control<QPushButton>("Command2"), &QPushButton::clicked, this, [] { End(); });
+}
+
+void CalculationWindow::ShowPass(const Ordinates& ordinates) {
+    const PassOutcome outcome = RunPass(ordinates, DecimalSeparator());
+    if (outcome.status == PassStatus::Shown) {
+        for (std::size_t i = 0; i < result_labels_.size(); ++i) {
+            SetCaption(*result_labels_[i], outcome.texts[i]);
+        }
+        return;
+    }
+    // No partial result: a stale one beside a warning would mislead.
+    for (QLabel* label : result_labels_)
+        SetCaption(*label, {});
+    Warn(*this, windowTitle(),
+         outcome.status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
+}
+
+void CalculationWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    End();
+}
+
+}  // namespace harmcalc::ui

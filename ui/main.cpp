@@ -1,0 +1,5 @@
+#include "ui/forms.h"
+
+int main(int argc, char* argv[]) {
+    return harmcalc::ui::StartUp(argc, argv);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Form1, the start-up window: "SE" or "PP" leads one way to a calculation window, "Выход" ends
+// the program.
+
+#include "ui/toolkit.h"
+
+class QCloseEvent;
+
+namespace harmcalc::ui {
+
+[[nodiscard]] const FormLayout& MainLayout();
+
+class MainWindow : public Form {
+  public:
+    MainWindow();
+
+  protected:
+    // Before any choice no other window exists, so closing this one ends the program.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    static void SingleEndedClick();  // Command1, "SE"
+    static void PushPullClick();     // Command2, "PP"
+};
+
+}  // namespace harmcalc::ui

@@ -1,0 +1,76 @@
+#include "ui/single_ended_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+
+#include "calc/display_path.h"
+#include "ui/result_captions.h"
+
+namespace harmcalc::ui {
+
+namespace {
+
+using enum ControlKind;
+constexpr double kPoints = 9.75;
+
+constexpr std::array kControls = {
+    ControlLayout{"Label1", Label, "Iamax (mA)", 240, 360, 1215, 255, 0, kPoints},
+    ControlLayout{"Text1", TextBox, "", 1680, 240, 735, 405, 4, kPoints},
+    ControlLayout{"Label2", Label, "Ia1 (mA)", 240, 960, 1215, 255, 1, kPoints},
+    ControlLayout{"Text2", TextBox, "", 1680, 840, 735, 405, 5, kPoints},
+    ControlLayout{"Label13", Label, "Ia0 (mA)", 240, 1560, 1215, 255, 18, kPoints},
+    ControlLayout{"Text3", TextBox, "", 1680, 1440, 735, 405, 6, kPoints},
+    ControlLayout{"Label3", Label, "Ia2 (mA)", 240, 2160, 1215, 255, 2, kPoints},
+    ControlLayout{"Text4", TextBox, "", 1680, 2040, 735, 405, 7, kPoints},
+    ControlLayout{"Label4", Label, "Iamin (mA)", 240, 2760, 1215, 255, 3, kPoints},
+    ControlLayout{"Text5", TextBox, "", 1680, 2640, 735, 405, 19, kPoints},
+    ControlLayout{"Command1", CommandButton, "Рассчитать", 2880, 360, 1455, 375, 8, kPoints},
+    ControlLayout{"Label5", Label, kResultCaptions[0], 2640, 1080, 855, 255, 9, kPoints},
+    ControlLayout{"Label9", Label, "", 3720, 1080, 735, 255, 14, kPoints},
+    ControlLayout{"Label6", Label, kResultCaptions[1], 2640, 1560, 855, 255, 10, kPoints},
+    ControlLayout{"Label10", Label, "", 3720, 1560, 735, 255, 15, kPoints},
+    ControlLayout{"Label7", Label, kResultCaptions[2], 2640, 2040, 855, 255, 11, kPoints},
+    ControlLayout{"Label11", Label, "", 3720, 2040, 735, 255, 16, kPoints},
+    ControlLayout{"Label8", Label, kResultCaptions[3], 2640, 2520, 855, 255, 12, kPoints},
+    ControlLayout{"Label12", Label, "", 3720, 2520, 735, 255, 17, kPoints},
+    ControlLayout{"Command2", CommandButton, "Выход", 1560, 3480, 1215, 375, 13, kPoints},
+};
+
+constexpr FormLayout kLayout{"Form2", "SE", 4680, 4110, kControls};
+
+// Each box and the title beside it, in the order the boxes are read.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kInputs = {{
+    {"Text1", "Label1"},
+    {"Text2", "Label2"},
+    {"Text3", "Label13"},
+    {"Text4", "Label3"},
+    {"Text5", "Label4"},
+}};
+
+}  // namespace
+
+const FormLayout& SingleEndedLayout() {
+    return kLayout;
+}
+
+SingleEndedWindow::SingleEndedWindow() : CalculationWindow(kLayout) {
+    for (const auto& [box, title] : kInputs)
+        Control<QLabel>(title).setBuddy(&Control<QLineEdit>(box));
+    connect(&Control<QPushButton>("Command1"), &QPushButton::clicked, this,
+            &SingleEndedWindow::CalculateClick);
+}
+
+void SingleEndedWindow::CalculateClick() {
+    // All five boxes are read, in order, before any arithmetic.
+    Ordinates ordinates;
+    ordinates.Iamax = FieldValue(Text(Control<QLineEdit>("Text1")));
+    ordinates.Ia1 = FieldValue(Text(Control<QLineEdit>("Text2")));
+    ordinates.Ia0 = FieldValue(Text(Control<QLineEdit>("Text3")));
+    ordinates.Ia2 = FieldValue(Text(Control<QLineEdit>("Text4")));
+    ordinates.Iamin = FieldValue(Text(Control<QLineEdit>("Text5")));
+    ShowPass(ordinates);
+}
+
+}  // namespace harmcalc::ui
