@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 
 bash tools/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" >/dev/null
-exec build/release/cli/harmcalc-cli se 100 75 50 27 5
+cmake --build --preset release --target harmcalc harmcalc-cli >/dev/null
+exec build/release/ui/harmcalc "$@"
