@@ -8,6 +8,13 @@ bash tools/deps.sh
 
 jobs=$(nproc)
 status=0
+
+echo "=== format ==="
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+    echo "clang-format: the files above need formatting (clang-format -i FILE)" >&2
+    status=1
+fi
+
 for preset in release sanitize; do
     echo "=== $preset ==="
     cmake --preset "$preset" -DHARMCALC_WERROR=ON >/dev/null

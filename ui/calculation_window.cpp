@@ -6,7 +6,6 @@
 #include <cstddef>
 
 #include "calc/pass.h"
-#include "ui/result_captions.h"
 
 namespace harmcalc::ui {
 
@@ -27,11 +26,6 @@ constexpr std::array<std::string_view, 4> kResultTitles = {"Label5", "Label6", "
 CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
     for (std::size_t i = 0; i < kResultLabels.size(); ++i) {
         result_labels_[i] = &Control<QLabel>(kResultLabels[i]);
-        auto& title = Control<QLabel>(kResultTitles[i]);
-        title.setBuddy(result_labels_[i]);
-        // A screen reader announces the result by its title.
-        result_labels_[i]->setAccessibleName(
-            QString::fromUtf8(kResultCaptions[i].data(), qsizetype(kResultCaptions[i].size())));
     }
     connect(&Control<QPushButton>("Command2"), &QPushButton::clicked, this, [] { End(); });
 }

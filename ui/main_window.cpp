@@ -26,7 +26,7 @@ constexpr std::array kControls = {
                   kDefaultFont},
 };
 
-constexpr FormLayout kLayout{"Form1", "Расчёт коэффициента гармоник", 6960, 5205, kControls};
+constexpr FormLayout kLayout{"Form1", "Расчёт коэффициента гармоник", 6960, 5205, kControls, {}};
 
 }  // namespace
 

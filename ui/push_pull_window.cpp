@@ -40,13 +40,15 @@ constexpr std::array kControls = {
     ControlLayout{"Label4", Label, " асимметрии (%)", 360, 2640, 1935, 255, 18, kPoints},
 };
 
-constexpr FormLayout kLayout{"Form3", "PP", 4905, 4710, kControls};
+// Which label names which control.
+constexpr std::array kTitles = {
+    TitleLayout{"Label1", "Text1"},   TitleLayout{"Label2", "Text2"},
+    TitleLayout{"Label13", "Text3"},  TitleLayout{"Label3", "List1"},
+    TitleLayout{"Label5", "Label9"},  TitleLayout{"Label6", "Label10"},
+    TitleLayout{"Label7", "Label11"}, TitleLayout{"Label8", "Label12"},
+};
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kInputs = {{
-    {"Text1", "Label1"},
-    {"Text2", "Label2"},
-    {"Text3", "Label13"},
-}};
+constexpr FormLayout kLayout{"Form3", "PP", 4905, 4710, kControls, kTitles};
 
 }  // namespace
 
@@ -55,15 +57,11 @@ const FormLayout& PushPullLayout() {
 }
 
 PushPullWindow::PushPullWindow() : CalculationWindow(kLayout) {
-    for (const auto& [box, title] : kInputs)
-        Control<QLabel>(title).setBuddy(&Control<QLineEdit>(box));
-
     auto& list = Control<QListWidget>("List1");
     for (const std::string_view row : kAsymmetryRows) {
         list.addItem(QString::fromUtf8(row.data(), qsizetype(row.size())));
     }
-    // The list's caption stands on two lines above it.
-    Control<QLabel>("Label3").setBuddy(&list);
+    // The list's title stands on two lines above it; a screen reader gets it whole.
     list.setAccessibleName(QStringLiteral("Коэффициент асимметрии (%)"));
 
     connect(&Control<QPushButton>("Command1"), &QPushButton::clicked, this,

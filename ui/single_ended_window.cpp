@@ -38,16 +38,16 @@ constexpr std::array kControls = {
     ControlLayout{"Command2", CommandButton, "Выход", 1560, 3480, 1215, 375, 13, kPoints},
 };
 
-constexpr FormLayout kLayout{"Form2", "SE", 4680, 4110, kControls};
+// Which label names which control.
+constexpr std::array kTitles = {
+    TitleLayout{"Label1", "Text1"},   TitleLayout{"Label2", "Text2"},
+    TitleLayout{"Label13", "Text3"},  TitleLayout{"Label3", "Text4"},
+    TitleLayout{"Label4", "Text5"},   TitleLayout{"Label5", "Label9"},
+    TitleLayout{"Label6", "Label10"}, TitleLayout{"Label7", "Label11"},
+    TitleLayout{"Label8", "Label12"},
+};
 
-// Each box and the title beside it, in the order the boxes are read.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kInputs = {{
-    {"Text1", "Label1"},
-    {"Text2", "Label2"},
-    {"Text3", "Label13"},
-    {"Text4", "Label3"},
-    {"Text5", "Label4"},
-}};
+constexpr FormLayout kLayout{"Form2", "SE", 4680, 4110, kControls, kTitles};
 
 }  // namespace
 
@@ -56,8 +56,6 @@ const FormLayout& SingleEndedLayout() {
 }
 
 SingleEndedWindow::SingleEndedWindow() : CalculationWindow(kLayout) {
-    for (const auto& [box, title] : kInputs)
-        Control<QLabel>(title).setBuddy(&Control<QLineEdit>(box));
     connect(&Control<QPushButton>("Command1"), &QPushButton::clicked, this,
             &SingleEndedWindow::CalculateClick);
 }

@@ -127,6 +127,13 @@ Form::Form(const FormLayout& layout) {
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
+
+    for (const TitleLayout& title : layout.titles) {
+        auto& label = Control<QLabel>(title.title);
+        auto& control = Control<QWidget>(title.control);
+        label.setBuddy(&control);
+        control.setAccessibleName(label.text().trimmed());
+    }
 }
 
 QWidget* Form::FirstFocusable() const {

@@ -40,11 +40,19 @@ struct ControlLayout {
     double font_points;
 };
 
+// A label that names another control: it becomes that control's buddy, and the control takes
+// its caption as the name a screen reader announces.
+struct TitleLayout {
+    std::string_view title;
+    std::string_view control;
+};
+
 struct FormLayout {
     std::string_view name;
     std::string_view caption;
     int width, height;  // client area, twips
     std::span<const ControlLayout> controls;
+    std::span<const TitleLayout> titles;
 };
 
 inline constexpr std::string_view kControlFontFamily = "MS Sans Serif";

@@ -38,15 +38,11 @@ TEST_P(SingleEndedPasses, ShowTheCoefficientsOnCalculate) {
     const auto& c = GetParam();
     Form& form = program_->Form2();
     ShowAndActivate(form);
-    const char* boxes[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
-    for (std::size_t i = 0; i < c.texts.size(); ++i)
-        TypeInto(Box(form, boxes[i]), c.texts[i]);
+    TypeBoxes(form, c.texts);
     Click(Button(form, "Command1"));
     EXPECT_EQ(Results(form), c.results);
     EXPECT_TRUE(warnings_.empty());
-    // The boxes keep what was typed.
-    for (std::size_t i = 0; i < c.texts.size(); ++i)
-        EXPECT_EQ(Box(form, boxes[i]).text(), c.texts[i]);
+    EXPECT_EQ(BoxTexts(form, 5), c.texts);  // the boxes keep what was typed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,9 +75,8 @@ TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
     const bool small_set = c.name == "RowFive";
-    TypeInto(Box(form, "Text1"), small_set ? "80" : "120");
-    TypeInto(Box(form, "Text2"), small_set ? "50" : "75");
-    TypeInto(Box(form, "Text3"), small_set ? "30" : "40");
+    TypeBoxes(form, small_set ? std::vector<QString>{"80", "50", "30"}
+                              : std::vector<QString>{"120", "75", "40"});
     auto& list = form.Control<QListWidget>("List1");
     if (c.row >= 0) {
         // By mouse, as a user picks a row: scrolled into view, then clicked.
@@ -117,10 +112,7 @@ TEST_F(WindowTest, SingleEndedWindowStartsEmpty) {
 TEST_F(WindowTest, ResultsChangeOnlyOnCalculate) {
     Form& form = program_->Form2();
     ShowAndActivate(form);
-    const char* typical[] = {"100", "75", "50", "27", "5"};
-    const char* boxes[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
-    for (int i = 0; i < 5; ++i)
-        TypeInto(Box(form, boxes[i]), typical[i]);
+    TypeBoxes(form, {"100", "75", "50", "27", "5"});
     EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
 
     Click(Button(form, "Command1"));
@@ -141,8 +133,7 @@ TEST_F(WindowTest, ResultsChangeOnlyOnCalculate) {
 TEST_F(WindowTest, EnterStartsNoPassInAFreshWindow) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
-    TypeInto(Box(form, "Text1"), "120");
-    TypeInto(Box(form, "Text2"), "75");
+    TypeBoxes(form, {"120", "75"});
     QTest::keyClick(&Box(form, "Text2"), Qt::Key_Return);
     EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
     EXPECT_TRUE(warnings_.empty());
@@ -151,9 +142,7 @@ TEST_F(WindowTest, EnterStartsNoPassInAFreshWindow) {
 TEST_F(WindowTest, ListReadsNoRowAfterTakingTheFocusWithoutASelection) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
-    TypeInto(Box(form, "Text1"), "120");
-    TypeInto(Box(form, "Text2"), "75");
-    TypeInto(Box(form, "Text3"), "40");
+    TypeBoxes(form, {"120", "75", "40"});
     auto& list = form.Control<QListWidget>("List1");
     QTest::keyClick(&Box(form, "Text3"), Qt::Key_Tab);
     ASSERT_EQ(FocusName(), "List1");
@@ -165,9 +154,7 @@ TEST_F(WindowTest, ListReadsNoRowAfterTakingTheFocusWithoutASelection) {
 TEST_F(WindowTest, RowsAreChosenByKeyboard) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
-    TypeInto(Box(form, "Text1"), "120");
-    TypeInto(Box(form, "Text2"), "75");
-    TypeInto(Box(form, "Text3"), "40");
+    TypeBoxes(form, {"120", "75", "40"});
     QTest::keyClick(&Box(form, "Text3"), Qt::Key_Tab);
     auto& list = form.Control<QListWidget>("List1");
     // The focus brings a current row but no selection; Space selects it.
@@ -189,9 +176,7 @@ TEST_F(WindowTest, RowsAreChosenByKeyboard) {
 TEST_F(WindowTest, ChangingOnlyTheRowKeepsTheThirdHarmonic) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
-    TypeInto(Box(form, "Text1"), "80");
-    TypeInto(Box(form, "Text2"), "50");
-    TypeInto(Box(form, "Text3"), "30");
+    TypeBoxes(form, {"80", "50", "30"});
     auto& list = form.Control<QListWidget>("List1");
     for (int row = 0; row < 10; ++row) {
         list.setCurrentRow(row);
@@ -224,25 +209,20 @@ TEST_P(FailedPasses, ClearTheResultsAndWarn) {
     const std::vector<QString> good = c.push_pull
                                           ? std::vector<QString>{"120", "75", "40"}
                                           : std::vector<QString>{"100", "75", "50", "27", "5"};
-    const char* boxes[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
-    for (std::size_t i = 0; i < good.size(); ++i)
-        TypeInto(Box(form, boxes[i]), good[i]);
+    TypeBoxes(form, good);
     Click(Button(form, "Command1"));
     ASSERT_FALSE(Results(form)[0].empty());
 
-    for (std::size_t i = 0; i < c.texts.size(); ++i)
-        TypeInto(Box(form, boxes[i]), c.texts[i]);
+    TypeBoxes(form, c.texts);
     Click(Button(form, "Command1"));
     EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
     ASSERT_EQ(warnings_.size(), 1U);
     EXPECT_EQ(warnings_[0].title, form.windowTitle());
     EXPECT_EQ(warnings_[0].text, c.message);
-    for (std::size_t i = 0; i < c.texts.size(); ++i)
-        EXPECT_EQ(Box(form, boxes[i]).text(), c.texts[i]);
+    EXPECT_EQ(BoxTexts(form, c.texts.size()), c.texts);
     EXPECT_TRUE(form.isVisible());
 
-    for (std::size_t i = 0; i < good.size(); ++i)
-        TypeInto(Box(form, boxes[i]), good[i]);
+    TypeBoxes(form, good);
     Click(Button(form, "Command1"));
     EXPECT_EQ(Results(form), c.push_pull ? Shown({"0", "7.69", "0", "7.69"})
                                          : Shown({"2.62", "0.35", "0.52", "2.7"}));
@@ -299,10 +279,7 @@ TEST_F(WindowTest, TextBoxesTakeLongTexts) {
 TEST_F(WindowTest, ShownValueHoldsTheLastTotal) {
     Form& form = program_->Form2();
     ShowAndActivate(form);
-    const char* typical[] = {"100", "75", "50", "27", "5"};
-    const char* boxes[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
-    for (int i = 0; i < 5; ++i)
-        TypeInto(Box(form, boxes[i]), typical[i]);
+    TypeBoxes(form, {"100", "75", "50", "27", "5"});
     Click(Button(form, "Command1"));
     EXPECT_EQ(ShownValue, 2.7F);
 }

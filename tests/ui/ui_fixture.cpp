@@ -44,6 +44,20 @@ void WindowTest::TypeInto(QLineEdit& box, const QString& text) {
     }
 }
 
+void WindowTest::TypeBoxes(Form& form, const std::vector<QString>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        TypeInto(form.Control<QLineEdit>("Text" + std::to_string(i + 1)), texts[i]);
+    }
+}
+
+std::vector<QString> WindowTest::BoxTexts(Form& form, std::size_t count) {
+    std::vector<QString> texts;
+    for (std::size_t i = 0; i < count; ++i) {
+        texts.push_back(form.Control<QLineEdit>("Text" + std::to_string(i + 1)).text());
+    }
+    return texts;
+}
+
 std::vector<std::string> WindowTest::Results(Form& form) {
     std::vector<std::string> results;
     for (const char* name : {"Label9", "Label10", "Label11", "Label12"}) {

@@ -42,6 +42,10 @@ class WindowTest : public ::testing::Test {
 
     // Types into a box as a user would: click into it, then the keys.
     static void TypeInto(QLineEdit& box, const QString& text);
+    // Types texts into Text1, Text2, ... in turn.
+    static void TypeBoxes(Form& form, const std::vector<QString>& texts);
+    // The texts of Text1 to TextN.
+    static std::vector<QString> BoxTexts(Form& form, std::size_t count);
     static void Click(QWidget& widget) { QTest::mouseClick(&widget, Qt::LeftButton); }
     // The four result captions, Label9 to Label12.
     static std::vector<std::string> Results(Form& form);
