@@ -187,6 +187,8 @@ void PrepareApplication() {
     QApplication::setApplicationName(QStringLiteral("harmcalc"));
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт коэффициента гармоник"));
     QApplication::setApplicationVersion(QStringLiteral(HARMCALC_VERSION_TEXT));
+    // Ties the running windows to the installed desktop entry (needed on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(HARMCALC_APP_ID));
 
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
