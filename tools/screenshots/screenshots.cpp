@@ -32,7 +32,8 @@ bool Save(Form& form, const QDir& folder, const QString& name) {
 }
 
 void Type(Form& form, std::initializer_list<std::pair<const char*, const char*>> texts) {
-    for (const auto& [box, text] : texts) form.Control<QLineEdit>(box).setText(text);
+    for (const auto& [box, text] : texts)
+        form.Control<QLineEdit>(box).setText(text);
 }
 
 }  // namespace
@@ -49,8 +50,8 @@ int main(int argc, char* argv[]) {
 
     auto& single_ended = program.Form2();
     harmcalc::ui::Show(single_ended);
-    Type(single_ended, {{"Text1", "100"}, {"Text2", "75"}, {"Text3", "50"}, {"Text4", "27"},
-                        {"Text5", "5"}});
+    Type(single_ended,
+         {{"Text1", "100"}, {"Text2", "75"}, {"Text3", "50"}, {"Text4", "27"}, {"Text5", "5"}});
     single_ended.Control<QPushButton>("Command1").click();
     ok = Save(single_ended, folder, QStringLiteral("single-ended-window.png")) && ok;
 
