@@ -30,16 +30,24 @@ std::array<double, 4> ShownCoefficients(const HarmonicResult& r) {
     return {r.Harm2, r.Harm3, r.Harm4, r.HarmTotal};
 }
 
-PassOutcome RunPass(const Ordinates& ordinates, std::string_view decimal_separator) {
+PassStatus RunPass(const Ordinates& ordinates, std::string_view decimal_separator,
+                   const std::function<void(std::size_t, const std::string&)>& show) {
     const HarmonicResult result = AnalyzeOrdinates(ordinates);
-    PassOutcome outcome;
-    outcome.status = CheckPass(ordinates, result);
-    if (outcome.status != PassStatus::Shown)
-        return outcome;
+    const PassStatus status = CheckPass(ordinates, result);
+    if (status != PassStatus::Shown)
+        return status;
     const auto coefficients = ShownCoefficients(result);
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
-        outcome.texts[i] = DisplayCoefficient(coefficients[i], decimal_separator);
+        show(i, DisplayCoefficient(coefficients[i], decimal_separator));
     }
+    return status;
+}
+
+PassOutcome RunPass(const Ordinates& ordinates, std::string_view decimal_separator) {
+    PassOutcome outcome;
+    outcome.status =
+        RunPass(ordinates, decimal_separator,
+                [&](std::size_t i, const std::string& text) { outcome.texts[i] = text; });
     return outcome;
 }
 

@@ -5,6 +5,8 @@
 //   texts -> FieldValue -> Ordinates -> AnalyzeOrdinates -> CheckPass -> DisplayCoefficient x 4
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,13 +27,19 @@ enum class PassStatus {
 // The coefficients in the order they are shown: Harm2, Harm3, Harm4, HarmTotal.
 [[nodiscard]] std::array<double, 4> ShownCoefficients(const HarmonicResult& result);
 
+// Analyses the ordinates and, when they can be shown, runs the whole display path for each
+// coefficient in order, handing its text to show(index, text) before the next one starts.
+// Nothing is shown unless the status is Shown.
+PassStatus RunPass(const Ordinates& ordinates, std::string_view decimal_separator,
+                   const std::function<void(std::size_t, const std::string&)>& show);
+
 struct PassOutcome {
     PassStatus status = PassStatus::Undefined;
     std::array<std::string, 4> texts;  // the four result texts; empty unless Shown
 };
 
-// Analyses the ordinates and, when they can be shown, runs the display path for the four
-// coefficients in order. The decimal separator comes from the caller's regional settings.
+// The same, collecting the four texts. The decimal separator comes from the caller's regional
+// settings.
 [[nodiscard]] PassOutcome RunPass(const Ordinates& ordinates, std::string_view decimal_separator);
 
 }  // namespace harmcalc

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/display_path.h"
 #include "calc/push_pull.h"
@@ -100,6 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // 7.7355 has a thousandths digit of 5, which does not raise.
                       PushPullCase{"RowFive", 80, 50, 30, 4, {"0.58", "7.69", "0.58", "7.73"}}),
     testing_support::ByName());
+
+// Each text is handed over before the next coefficient enters ShownValue; nothing at all is
+// handed over from a pass that cannot be shown.
+TEST(RunPass, HandsEachTextOverInTurn) {
+    std::vector<std::pair<std::size_t, float>> seen;
+    const auto record = [&](std::size_t i, const std::string&) {
+        seen.emplace_back(i, ShownValue);
+    };
+    EXPECT_EQ(RunPass({100, 75, 50, 27, 5}, ".", record), PassStatus::Shown);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, float>>{
+                        {0, 2.62F}, {1, 0.35F}, {2, 0.52F}, {3, 2.7F}}));
+    seen.clear();
+    EXPECT_EQ(RunPass({10, 10, 10, 10, 10}, ".", record), PassStatus::Undefined);
+    EXPECT_EQ(RunPass({1e308, 1e308, 0, -1e308, 0}, ".", record), PassStatus::OutOfRange);
+    EXPECT_TRUE(seen.empty());
+}
 
 TEST(RunPass, PushPullOverflowIsOutOfRange) {
     const Ordinates o = PushPullOrdinates(1.7e308, 0, 0, AsymmetryFromRow(9));

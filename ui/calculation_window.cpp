@@ -31,18 +31,17 @@ CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
 }
 
 void CalculationWindow::ShowPass(const Ordinates& ordinates) {
-    const PassOutcome outcome = RunPass(ordinates, DecimalSeparator());
-    if (outcome.status == PassStatus::Shown) {
-        for (std::size_t i = 0; i < result_labels_.size(); ++i) {
-            SetCaption(*result_labels_[i], outcome.texts[i]);
-        }
+    // Each coefficient's display path ends with its caption before the next one starts.
+    const PassStatus status = RunPass(
+        ordinates, DecimalSeparator(),
+        [this](std::size_t i, const std::string& text) { SetCaption(*result_labels_[i], text); });
+    if (status == PassStatus::Shown)
         return;
-    }
     // No partial result: a stale one beside a warning would mislead.
     for (QLabel* label : result_labels_)
         SetCaption(*label, {});
     Warn(*this, windowTitle(),
-         outcome.status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
+         status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
 }
 
 void CalculationWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <array>
 
@@ -35,6 +36,8 @@ const FormLayout& MainLayout() {
 }
 
 MainWindow::MainWindow() : Form(kLayout) {
+    // The footer stands centred under the emblem and "Выход".
+    Control<QLabel>("Label1").setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     connect(&Control<QPushButton>("Command1"), &QPushButton::clicked, this,
             &MainWindow::SingleEndedClick);
     connect(&Control<QPushButton>("Command2"), &QPushButton::clicked, this,

@@ -185,7 +185,6 @@ void Warn(QWidget& parent, const QString& title, const QString& text) {
 
 void PrepareApplication() {
     QApplication::setApplicationName(QStringLiteral("harmcalc"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Расчёт коэффициента гармоник"));
     QApplication::setApplicationVersion(QStringLiteral(HARMCALC_VERSION_TEXT));
     // Ties the running windows to the installed desktop entry (needed on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral(HARMCALC_APP_ID));

@@ -138,6 +138,8 @@ TEST_P(Layout, MatchesItsTable) {
 
     EXPECT_EQ(form.objectName().toStdString(), expected.name);
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8(expected.caption));
+    // An application display name set apart from the name would be appended to every title bar.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(form.width() * kTwipsPerPixel, expected.width);
     EXPECT_EQ(form.height() * kTwipsPerPixel, expected.height);
     // The frame stays resizable; no window sets an icon of its own.
