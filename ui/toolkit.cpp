@@ -1,9 +1,11 @@
 #include "ui/toolkit.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,14 @@ namespace {
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Told no format, Qt asks every image plugin about a picture (loading SVG, GIF, ICO and JPEG
+// support at start-up); the resource's suffix names the format well enough.
+QPixmap LoadPicture(const QString& path) {
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 QFont ControlFont(double points) {
@@ -71,7 +81,7 @@ QWidget* CreateControl(const ControlLayout& layout, Form& form) {
         }
         case ControlKind::Image: {
             auto* image = new QLabel(&form);
-            image->setPixmap(QPixmap(caption));
+            image->setPixmap(LoadPicture(caption));
             image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             image->setScaledContents(false);
             widget = image;
@@ -189,9 +199,11 @@ void PrepareApplication() {
     // Ties the running windows to the installed desktop entry (needed on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral(HARMCALC_APP_ID));
 
+    // Title bars and task switchers use the small sizes; the installed desktop entry's icons
+    // serve the large ones, and sending those to the window system costs start-up time.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/assets/icon-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 48}) {
+        icon.addPixmap(LoadPicture(QStringLiteral(":/assets/icon-%1.png").arg(size)));
     }
     QApplication::setWindowIcon(icon);
 

@@ -1,5 +1,6 @@
 // The main window and the program's one-way road from it, as a user takes it.
 
+#include <QIcon>
 #include <QPixmap>
 
 #include "tests/ui/ui_fixture.h"
@@ -67,6 +68,13 @@ TEST_F(MainWindowTest, EmblemIsShownAtItsOwnSize) {
     EXPECT_EQ(image.geometry(), QRect(128, 24, 190, 196));
     EXPECT_FALSE(image.hasScaledContents());
     EXPECT_EQ(image.focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(MainWindowTest, ApplicationIconHasItsSmallSizes) {
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+    EXPECT_FALSE(icon.pixmap(32, 32).isNull());
 }
 
 TEST_F(MainWindowTest, FooterNamesMethodAndVersion) {

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Start-up of the calculator against a bare Qt window of the same size, on a private Xvfb:
+# median wall time and peak resident memory of each, their ratios against the 1.15 target, and
+# a hyperfine summary. A report: exits 0 whether or not the target is met, non-zero only when a
+# program fails to build or run.
+#
+#   bash bench/startup.sh [RUNS]     RUNS of each program, 30 by default
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# Bash's clock and awk's numbers both use the locale's decimal mark; keep it a point.
+export LC_ALL=C.UTF-8
+
+runs=${1:-30}
+if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: $0 [RUNS]  (a positive whole number, 30 by default)" >&2
+    exit 2
+fi
+readonly target=1.15
+
+for tool in Xvfb hyperfine /usr/bin/time; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "startup.sh: $tool is missing (tools/deps.sh installs it)" >&2
+        exit 1
+    fi
+done
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target harmcalc-startup-probe bare-qt-window >/dev/null
+probe=build/release/bench/startup/harmcalc-startup-probe
+bare=build/release/bench/startup/bare-qt-window
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number once it accepts connections, so two
+# copies of this script, or a desktop session, never collide.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "startup.sh: Xvfb did not start:" >&2
+        cat "$work/xvfb.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+if ! [[ -s $work/display ]]; then
+    echo "startup.sh: Xvfb gave no display within 10 s" >&2
+    exit 1
+fi
+display=$(tr -d '[:space:]' <"$work/display")
+export DISPLAY=":$display"
+export QT_QPA_PLATFORM=xcb
+# Qt's complaint about a missing runtime folder is noise in every run; give it one.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# One run: appends "wall_ms peak_rss_kib" to the program's sample file. The wall clock is
+# bash's, in microseconds, around /usr/bin/time, which costs both programs the same.
+run_once() {
+    local name=$1 exe=$2 start end
+    start=$EPOCHREALTIME
+    if ! /usr/bin/time -f '%M' -o "$work/rss" "$exe" >"$work/out" 2>&1; then
+        echo "startup.sh: $exe failed:" >&2
+        cat "$work/out" "$work/rss" >&2
+        exit 1
+    fi
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" -v m="$(tail -n 1 "$work/rss")" \
+        'BEGIN { printf "%.3f %d\n", (e - s) * 1000, m }' >>"$work/$name"
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Fills the fontconfig and page caches before anything is counted.
+for _ in 1 2 3; do
+    run_once warmup "$probe"
+    run_once warmup "$bare"
+done
+
+echo "Display $DISPLAY; $runs runs of each, alternating, the order swapped every iteration."
+# Other work on the machine moves the wall times; the load says how much to trust them.
+echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+for ((i = 1; i <= runs; i++)); do
+    if ((i % 2)); then
+        run_once probe "$probe"
+        run_once bare "$bare"
+    else
+        run_once bare "$bare"
+        run_once probe "$probe"
+    fi
+done
+
+probe_ms=$(cut -d' ' -f1 "$work/probe" | median)
+bare_ms=$(cut -d' ' -f1 "$work/bare" | median)
+probe_kib=$(cut -d' ' -f2 "$work/probe" | median)
+bare_kib=$(cut -d' ' -f2 "$work/bare" | median)
+
+awk -v pm="$probe_ms" -v bm="$bare_ms" -v pk="$probe_kib" -v bk="$bare_kib" -v t="$target" '
+    function verdict(r) { return r <= t ? "met" : "NOT met" }
+    BEGIN {
+        printf "\n%-24s %14s %18s\n", "", "median wall", "median peak RSS"
+        printf "%-24s %11.1f ms %14.0f KiB\n", "harmcalc-startup-probe", pm, pk
+        printf "%-24s %11.1f ms %14.0f KiB\n", "bare-qt-window", bm, bk
+        tr = pm / bm; mr = pk / bk
+        printf "\ntime   ratio program/bare %.3f  (target <= %.2f: %s)\n", tr, t, verdict(tr)
+        printf "memory ratio program/bare %.3f  (target <= %.2f: %s)\n\n", mr, t, verdict(mr)
+    }'
+
+hyperfine --warmup 3 -N --runs "$runs" "$probe" "$bare"
