@@ -16,10 +16,9 @@ const QString kUndefinedMessage =
 const QString kOutOfRangeMessage =
     QStringLiteral("Коэффициенты не определены: значения выходят за допустимый диапазон.");
 
-// The result labels and their titles, in display order.
+// The result labels, in display order.
 constexpr std::array<std::string_view, 4> kResultLabels = {"Label9", "Label10", "Label11",
                                                            "Label12"};
-constexpr std::array<std::string_view, 4> kResultTitles = {"Label5", "Label6", "Label7", "Label8"};
 
 }  // namespace
 

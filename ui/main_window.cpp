@@ -31,10 +31,6 @@ constexpr FormLayout kLayout{"Form1", "Расчёт коэффициента г�
 
 }  // namespace
 
-const FormLayout& MainLayout() {
-    return kLayout;
-}
-
 MainWindow::MainWindow() : Form(kLayout) {
     // The footer stands centred under the emblem and "Выход".
     Control<QLabel>("Label1").setAlignment(Qt::AlignHCenter | Qt::AlignTop);

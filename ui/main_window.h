@@ -8,8 +8,6 @@ class QCloseEvent;
 
 namespace harmcalc::ui {
 
-[[nodiscard]] const FormLayout& MainLayout();
-
 class MainWindow : public Form {
   public:
     MainWindow();

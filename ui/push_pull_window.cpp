@@ -52,14 +52,10 @@ constexpr FormLayout kLayout{"Form3", "PP", 4905, 4710, kControls, kTitles};
 
 }  // namespace
 
-const FormLayout& PushPullLayout() {
-    return kLayout;
-}
-
 PushPullWindow::PushPullWindow() : CalculationWindow(kLayout) {
     auto& list = Control<QListWidget>("List1");
     for (const std::string_view row : kAsymmetryRows) {
-        list.addItem(QString::fromUtf8(row.data(), qsizetype(row.size())));
+        list.addItem(ToQString(row));
     }
     // The list's title stands on two lines above it; a screen reader gets it whole.
     list.setAccessibleName(QStringLiteral("Коэффициент асимметрии (%)"));

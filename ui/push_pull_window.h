@@ -6,8 +6,6 @@
 
 namespace harmcalc::ui {
 
-[[nodiscard]] const FormLayout& PushPullLayout();
-
 class PushPullWindow : public CalculationWindow {
   public:
     PushPullWindow();

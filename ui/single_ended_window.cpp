@@ -51,10 +51,6 @@ constexpr FormLayout kLayout{"Form2", "SE", 4680, 4110, kControls, kTitles};
 
 }  // namespace
 
-const FormLayout& SingleEndedLayout() {
-    return kLayout;
-}
-
 SingleEndedWindow::SingleEndedWindow() : CalculationWindow(kLayout) {
     connect(&Control<QPushButton>("Command1"), &QPushButton::clicked, this,
             &SingleEndedWindow::CalculateClick);

@@ -5,8 +5,6 @@
 
 namespace harmcalc::ui {
 
-[[nodiscard]] const FormLayout& SingleEndedLayout();
-
 class SingleEndedWindow : public CalculationWindow {
   public:
     SingleEndedWindow();

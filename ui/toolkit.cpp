@@ -23,10 +23,6 @@ namespace harmcalc::ui {
 
 namespace {
 
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Told no format, Qt asks every image plugin about a picture (loading SVG, GIF, ICO and JPEG
 // support at start-up); the resource's suffix names the format well enough.
 QPixmap LoadPicture(const QString& path) {

@@ -24,6 +24,11 @@ constexpr int TwipsToPixels(int twips) {
     return twips / kTwipsPerPixel;
 }
 
+// UTF-8 texts of the layouts and the core into Qt's strings.
+inline QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 enum class ControlKind { Label, TextBox, CommandButton, ListBox, Image };
 
 inline constexpr double kDefaultFont = 0.0;  // the control names no font
@@ -66,8 +71,7 @@ class Form : public QWidget {
     // The control called name; it must exist and be of type T.
     template <class T>
     T& Control(std::string_view name) const {
-        auto* control = findChild<T*>(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                      Qt::FindDirectChildrenOnly);
+        auto* control = findChild<T*>(ToQString(name), Qt::FindDirectChildrenOnly);
         Q_ASSERT(control != nullptr);
         return *control;
     }
