@@ -201,7 +201,6 @@ std::string ResultText(float value, std::string_view decimal_separator) {
     const std::string_view significant(digits.data(), digit_count);
 
     std::string text;
-    text.reserve(16 + decimal_separator.size());
     if (negative)
         text += '-';
     if (exponent >= 7 || exponent < -4) {
