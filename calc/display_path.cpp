@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -23,12 +24,11 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The characters of the number at the start of a text, without the blanks and without a
-// leading sign, in the form std::from_chars accepts. Found in one linear pass; when no blank
-// stands inside the number, `characters` views the text itself and nothing is copied.
+// Where the number at the start of a text stands, after a leading sign and up to its last digit,
+// found in one linear pass. Without its blanks it is in the form std::from_chars accepts.
 struct ScannedNumber {
-    std::string_view characters;
-    std::string compacted;  // holds the characters when blanks had to be dropped
+    std::size_t begin = 0;
+    std::size_t end = 0;
     bool negative = false;
     bool has_mantissa_digits = false;
     // Decimal order of magnitude of the first significant digit plus the exponent, saturated;
@@ -105,15 +105,8 @@ ScannedNumber ScanNumber(std::string_view text) {
         }
     }
 
-    number.characters = text.substr(begin, end - begin);
-    if (number.characters.find_first_of(" \t\n") != std::string_view::npos) {
-        number.compacted.reserve(number.characters.size());
-        for (const char c : number.characters) {
-            if (!IsIgnoredBlank(c))
-                number.compacted.push_back(c);
-        }
-        number.characters = number.compacted;
-    }
+    number.begin = begin;
+    number.end = end;
     return number;
 }
 
@@ -124,9 +117,19 @@ double FieldValue(std::string_view text) {
     if (!number.has_mantissa_digits)
         return 0.0;
 
+    // Without blanks inside, the text itself is read and nothing is copied.
+    std::string_view characters = text.substr(number.begin, number.end - number.begin);
+    std::string compacted;
+    if (characters.find_first_of(" \t\n") != std::string_view::npos) {
+        compacted.reserve(characters.size());
+        std::copy_if(characters.begin(), characters.end(), std::back_inserter(compacted),
+                     [](char c) { return !IsIgnoredBlank(c); });
+        characters = compacted;
+    }
+
     double magnitude = 0.0;
-    const char* const first = number.characters.data();
-    const char* const last = first + number.characters.size();
+    const char* const first = characters.data();
+    const char* const last = first + characters.size();
     const auto [end, error] = std::from_chars(first, last, magnitude, std::chars_format::general);
     assert(end == last);
     (void)end;
