@@ -1,6 +1,6 @@
 #pragma once
 // The window toolkit layer: windows built from layout tables in twips, the handful of operations
-// the windows use (Show, Hide, End, Text, Caption, ListIndex) and the program's start-up.
+// the windows use (Show, Hide, End, Text, Caption, ListIndex) and the application's set-up.
 
 #include <QString>
 #include <QWidget>
