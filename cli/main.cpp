@@ -1,7 +1,6 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "calc/pass.h"
 #include "cli/batch.h"
+#include "ui/platform.h"
 #include "ui/result_captions.h"
 
 namespace {
@@ -29,10 +29,6 @@ constexpr std::string_view kUsage =
     "Batch lines are tab-separated: se and five values, or pp, three values and a ROW field\n"
     "(empty for none). Each gives one line: four results, undefined, out-of-range or error.\n";
 
-std::string DecimalSeparator() {
-    return QLocale::system().decimalPoint().toStdString();
-}
-
 // Splits at every tab; a trailing carriage return of a CRLF file is dropped first.
 std::vector<std::string_view> SplitTabs(std::string_view line) {
     if (!line.empty() && line.back() == '\r')
@@ -50,7 +46,7 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
 
 int RunBatch() {
     std::ios::sync_with_stdio(false);
-    const std::string separator = DecimalSeparator();
+    const std::string separator = harmcalc::DecimalSeparator();
     int status = kExitOk;
     std::string line;
     // One line in, one line out; nothing is kept, so memory stays bounded.
@@ -76,7 +72,7 @@ int RunSingle(std::string_view kind, std::span<const std::string_view> values) {
         std::cerr << "harmcalc-cli: " << parsed.error << "\n\n" << kUsage;
         return kExitUsage;
     }
-    const auto outcome = harmcalc::RunPass(*parsed.ordinates, DecimalSeparator());
+    const auto outcome = harmcalc::RunPass(*parsed.ordinates, harmcalc::DecimalSeparator());
     switch (outcome.status) {
         case harmcalc::PassStatus::Undefined:
             std::cerr << "harmcalc-cli: coefficients undefined: the fundamental's amplitude is "

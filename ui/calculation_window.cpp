@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "calc/pass.h"
+#include "ui/platform.h"
 
 namespace harmcalc::ui {
 

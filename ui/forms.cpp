@@ -1,10 +1,10 @@
 #include "ui/forms.h"
 
 #include <QApplication>
-#include <QtGlobal>
 #include <cstdio>
 
 #include "ui/main_window.h"
+#include "ui/platform.h"
 #include "ui/push_pull_window.h"
 #include "ui/single_ended_window.h"
 
@@ -19,17 +19,6 @@ Window& CreateOnce(std::unique_ptr<Window>& window) {
     if (!window)
         window = std::make_unique<Window>();
     return *window;
-}
-
-// Qt aborts when it can reach no display; say so plainly instead.
-bool DisplayAvailable() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-    return true;
-#endif
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ class Program {
     PushPullWindow& Form3();
 
     // Whether a window has been created, without creating it.
-    [[nodiscard]] bool HasForm1() const { return form1_ != nullptr; }
     [[nodiscard]] bool HasForm2() const { return form2_ != nullptr; }
     [[nodiscard]] bool HasForm3() const { return form3_ != nullptr; }
 

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -175,10 +174,6 @@ std::int16_t ListIndex(const QListWidget& list) {
     if (selected.isEmpty())
         return -1;
     return static_cast<std::int16_t>(list.row(selected.front()));
-}
-
-std::string DecimalSeparator() {
-    return QLocale::system().decimalPoint().toStdString();
 }
 
 void SetWarningSink(WarningSink sink) {

@@ -98,9 +98,6 @@ void SetCaption(QLabel& label, std::string_view caption);
 // selection: Qt makes a row current when the list takes the focus.
 [[nodiscard]] std::int16_t ListIndex(const QListWidget& list);
 
-// The decimal separator of the user's regional settings.
-[[nodiscard]] std::string DecimalSeparator();
-
 // Where warnings go: a message box by default; tests observe them instead.
 using WarningSink = std::function<void(QWidget& parent, const QString& title, const QString& text)>;
 void SetWarningSink(WarningSink sink);

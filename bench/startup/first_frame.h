@@ -7,18 +7,11 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
-#include <QtGlobal>
 #include <cstdio>
 
-namespace harmcalc::bench {
+#include "ui/platform.h"
 
-// The same test the program makes before it creates its QApplication; without it Qt aborts
-// with a less helpful message when the script's display is missing.
-inline bool DisplayAvailable() {
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
+namespace harmcalc::bench {
 
 inline constexpr int kExitNoDisplay = 2;
 inline constexpr int kExitNoFrame = 3;
