@@ -6,7 +6,7 @@
 #include "calc/display_path.h"
 #include "calc/pass.h"
 #include "calc/push_pull.h"
-#include "ui/result_captions.h"
+#include "common/captions.h"
 
 namespace harmcalc::cli {
 

@@ -1,6 +1,5 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -9,8 +8,8 @@
 
 #include "calc/pass.h"
 #include "cli/batch.h"
-#include "ui/platform.h"
-#include "ui/result_captions.h"
+#include "common/captions.h"
+#include "common/regional.h"
 
 namespace {
 
@@ -93,11 +92,6 @@ int RunSingle(std::string_view kind, std::span<const std::string_view> values) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // QCoreApplication sets up the process locale from the environment, which QLocale::system()
-    // then reports.
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(HARMCALC_VERSION_TEXT));
-
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << kUsage;

@@ -1,29 +1,57 @@
 #!/usr/bin/env bash
-# Installs, through apt-get, whatever the build, the tests and the benchmarks need and this
-# machine lacks. Quick when everything is already there: it only asks dpkg.
+# Installs, through apt-get, what this machine lacks: `deps.sh build` what building and running
+# the program needs (the start command), `deps.sh test` that and the test and benchmark tools
+# (the test command), Wine and the Windows cross-compiler among them. Quick when everything is
+# already there: it only asks dpkg.
 set -euo pipefail
 
-packages=(
-    cmake ninja-build g++ pkgconf clang-format
+build_packages=(
+    cmake ninja-build g++ pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2 fontconfig
-    xvfb xauth hyperfine time
-    binutils-mingw-w64-x86-64
-    desktop-file-utils appstream dpkg-dev file
 )
+test_packages=(
+    clang-format
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth hyperfine time mawk
+    binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
+    desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db
+)
+# Wine's recommends pull in a desktop's worth of libraries it does not need here.
+test_packages_without_recommends=(wine wine64 fonts-wine)
 
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+case "${1:-test}" in
+    build) wanted=("${build_packages[@]}"); bare=() ;;
+    test)
+        wanted=("${build_packages[@]}" "${test_packages[@]}")
+        bare=("${test_packages_without_recommends[@]}")
+        ;;
+    *)
+        echo "usage: $0 [build|test]" >&2
+        exit 2
+        ;;
+esac
 
-echo "Installing: ${missing[*]}" >&2
+missing() {
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            echo "$package"
+        fi
+    done
+}
+mapfile -t missing_wanted < <(missing "${wanted[@]}")
+mapfile -t missing_bare < <(missing "${bare[@]}")
+[ ${#missing_wanted[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing_wanted[*]} ${missing_bare[*]}" >&2
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
-    "${missing[@]}" >&2
+if [ ${#missing_wanted[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+        "${missing_wanted[@]}" >&2
+fi
+if [ ${#missing_bare[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing_bare[@]}" >&2
+fi

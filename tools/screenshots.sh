@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/deps.sh
+bash tools/deps.sh test
 cmake --preset release >/dev/null
 cmake --build --preset release --target harmcalc-screenshots >/dev/null
 mkdir -p docs

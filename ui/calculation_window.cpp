@@ -1,21 +1,19 @@
 #include "ui/calculation_window.h"
 
-#include <QCloseEvent>
-#include <QLabel>
-#include <QPushButton>
 #include <cstddef>
+#include <string_view>
 
 #include "calc/pass.h"
-#include "ui/platform.h"
+#include "common/regional.h"
 
 namespace harmcalc::ui {
 
 namespace {
 
-const QString kUndefinedMessage =
-    QStringLiteral("Коэффициенты не определены: амплитуда первой гармоники равна нулю.");
-const QString kOutOfRangeMessage =
-    QStringLiteral("Коэффициенты не определены: значения выходят за допустимый диапазон.");
+constexpr std::string_view kUndefinedMessage =
+    "Коэффициенты не определены: амплитуда первой гармоники равна нулю.";
+constexpr std::string_view kOutOfRangeMessage =
+    "Коэффициенты не определены: значения выходят за допустимый диапазон.";
 
 // The result labels, in display order.
 constexpr std::array<std::string_view, 4> kResultLabels = {"Label9", "Label10", "Label11",
@@ -25,9 +23,12 @@ constexpr std::array<std::string_view, 4> kResultLabels = {"Label9", "Label10", 
 
 CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
     for (std::size_t i = 0; i < kResultLabels.size(); ++i) {
-        result_labels_[i] = &Control<QLabel>(kResultLabels[i]);
+        result_labels_[i] = &LabelNamed(kResultLabels[i]);
     }
-    connect(&Control<QPushButton>("Command2"), &QPushButton::clicked, this, [] { End(); });
+    OnClick(ButtonNamed("Command2"), [] { End(); });
+    // Closing the frame ends the program as "Выход" does: the main window stays hidden, so
+    // nothing would be left on the screen.
+    OnFrameClose(*this, [] { End(); });
 }
 
 void CalculationWindow::ShowPass(const Ordinates& ordinates) {
@@ -38,15 +39,9 @@ void CalculationWindow::ShowPass(const Ordinates& ordinates) {
     if (status == PassStatus::Shown)
         return;
     // No partial result: a stale one beside a warning would mislead.
-    for (QLabel* label : result_labels_)
+    for (Label* label : result_labels_)
         SetCaption(*label, {});
-    Warn(*this, windowTitle(),
-         status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
-}
-
-void CalculationWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    End();
+    Warn(*this, status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
 }
 
 }  // namespace harmcalc::ui

@@ -9,8 +9,6 @@
 #include "calc/harmonics.h"
 #include "ui/toolkit.h"
 
-class QCloseEvent;
-
 namespace harmcalc::ui {
 
 class CalculationWindow : public Form {
@@ -21,12 +19,9 @@ class CalculationWindow : public Form {
     // Shows the four coefficients of a pass in Label9 to Label12, or, when they cannot be
     // formed or shown, clears those labels and says why.
     void ShowPass(const Ordinates& ordinates);
-    // Closing the frame ends the program as "Выход" does: the main window stays hidden, so
-    // nothing would be left on the screen.
-    void closeEvent(QCloseEvent* event) override;
 
   private:
-    std::array<QLabel*, 4> result_labels_{};
+    std::array<Label*, 4> result_labels_{};
 };
 
 }  // namespace harmcalc::ui

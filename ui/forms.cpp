@@ -1,10 +1,8 @@
 #include "ui/forms.h"
 
-#include <QApplication>
-#include <cstdio>
+#include <cassert>
 
 #include "ui/main_window.h"
-#include "ui/platform.h"
 #include "ui/push_pull_window.h"
 #include "ui/single_ended_window.h"
 
@@ -24,7 +22,7 @@ Window& CreateOnce(std::unique_ptr<Window>& window) {
 }  // namespace
 
 Program::Program() {
-    Q_ASSERT(current_program == nullptr);
+    assert(current_program == nullptr);
     current_program = this;
 }
 
@@ -33,7 +31,7 @@ Program::~Program() {
 }
 
 Program& Program::Current() {
-    Q_ASSERT(current_program != nullptr);
+    assert(current_program != nullptr);
     return *current_program;
 }
 
@@ -48,18 +46,10 @@ PushPullWindow& Program::Form3() {
 }
 
 int StartUp(int argc, char* argv[]) {
-    if (!DisplayAvailable()) {
-        std::fputs(
-            "harmcalc: no display found (DISPLAY and WAYLAND_DISPLAY are not set); the "
-            "calculator needs a desktop session.\n",
-            stderr);
-        return 1;
-    }
-    QApplication app(argc, argv);
-    PrepareApplication();
+    Application application(argc, argv);
     Program program;
     Show(program.Form1());
-    return QApplication::exec();
+    return application.Run();
 }
 
 }  // namespace harmcalc::ui

@@ -1,8 +1,5 @@
 #include "ui/main_window.h"
 
-#include <QCloseEvent>
-#include <QLabel>
-#include <QPushButton>
 #include <array>
 
 #include "ui/forms.h"
@@ -21,9 +18,11 @@ constexpr std::array kControls = {
     ControlLayout{"Command1", CommandButton, "SE", 240, 600, 1335, 615, 0, kButtonPoints},
     ControlLayout{"Command2", CommandButton, "PP", 5160, 600, 1455, 615, 1, kButtonPoints},
     ControlLayout{"Command3", CommandButton, "Выход", 2520, 3720, 1695, 495, 2, kButtonPoints},
-    ControlLayout{"Label1", Label, "Пять ординат · 1.00", 2160, 4680, 2415, 255, 3, kFooterPoints},
+    // The footer stands centred under the emblem and "Выход".
+    ControlLayout{"Label1", Label, "Пять ординат · 1.00", 2160, 4680, 2415, 255, 3, kFooterPoints,
+                  true},
     // The picture's own size, 190 x 196 pixels: neither stretched nor cut.
-    ControlLayout{"Image1", Image, ":/assets/emblem.jpg", 1920, 360, 2850, 2940, kNoTabIndex,
+    ControlLayout{"Image1", Image, "emblem.jpg", 1920, 360, 2850, 2940, kNoTabIndex,
                   kDefaultFont},
 };
 
@@ -32,13 +31,11 @@ constexpr FormLayout kLayout{"Form1", "Расчёт коэффициента г�
 }  // namespace
 
 MainWindow::MainWindow() : Form(kLayout) {
-    // The footer stands centred under the emblem and "Выход".
-    Control<QLabel>("Label1").setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    connect(&Control<QPushButton>("Command1"), &QPushButton::clicked, this,
-            &MainWindow::SingleEndedClick);
-    connect(&Control<QPushButton>("Command2"), &QPushButton::clicked, this,
-            &MainWindow::PushPullClick);
-    connect(&Control<QPushButton>("Command3"), &QPushButton::clicked, this, [] { End(); });
+    OnClick(ButtonNamed("Command1"), &MainWindow::SingleEndedClick);
+    OnClick(ButtonNamed("Command2"), &MainWindow::PushPullClick);
+    OnClick(ButtonNamed("Command3"), [] { End(); });
+    // Before any choice no other window exists, so closing this one ends the program.
+    OnFrameClose(*this, [] { End(); });
 }
 
 void MainWindow::SingleEndedClick() {
@@ -50,11 +47,6 @@ void MainWindow::SingleEndedClick() {
 void MainWindow::PushPullClick() {
     Hide(Form1());
     Show(Form3());
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    End();
 }
 
 }  // namespace harmcalc::ui

@@ -4,17 +4,11 @@
 
 #include "ui/toolkit.h"
 
-class QCloseEvent;
-
 namespace harmcalc::ui {
 
 class MainWindow : public Form {
   public:
     MainWindow();
-
-  protected:
-    // Before any choice no other window exists, so closing this one ends the program.
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     static void SingleEndedClick();  // Command1, "SE"

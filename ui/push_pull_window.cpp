@@ -1,14 +1,10 @@
 #include "ui/push_pull_window.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <array>
 
 #include "calc/display_path.h"
 #include "calc/push_pull.h"
-#include "ui/result_captions.h"
+#include "common/captions.h"
 
 namespace harmcalc::ui {
 
@@ -43,7 +39,9 @@ constexpr std::array kControls = {
 // Which label names which control.
 constexpr std::array kTitles = {
     TitleLayout{"Label1", "Text1"},   TitleLayout{"Label2", "Text2"},
-    TitleLayout{"Label13", "Text3"},  TitleLayout{"Label3", "List1"},
+    TitleLayout{"Label13", "Text3"},
+    // The list's title stands on two lines above it; a screen reader gets it whole.
+    TitleLayout{"Label3", "List1", "Коэффициент асимметрии (%)"},
     TitleLayout{"Label5", "Label9"},  TitleLayout{"Label6", "Label10"},
     TitleLayout{"Label7", "Label11"}, TitleLayout{"Label8", "Label12"},
 };
@@ -52,24 +50,20 @@ constexpr FormLayout kLayout{"Form3", "PP", 4905, 4710, kControls, kTitles};
 
 }  // namespace
 
-PushPullWindow::PushPullWindow() : CalculationWindow(kLayout) {
-    auto& list = Control<QListWidget>("List1");
-    for (const std::string_view row : kAsymmetryRows) {
-        list.addItem(ToQString(row));
-    }
-    // The list's title stands on two lines above it; a screen reader gets it whole.
-    list.setAccessibleName(QStringLiteral("Коэффициент асимметрии (%)"));
-
-    connect(&Control<QPushButton>("Command1"), &QPushButton::clicked, this,
-            &PushPullWindow::CalculateClick);
+PushPullWindow::PushPullWindow()
+    : CalculationWindow(kLayout),
+      list_(ListNamed("List1")),
+      boxes_{&TextBoxNamed("Text1"), &TextBoxNamed("Text2"), &TextBoxNamed("Text3")} {
+    SetRows(list_, kAsymmetryRows);
+    OnClick(ButtonNamed("Command1"), [this] { CalculateClick(); });
 }
 
 void PushPullWindow::CalculateClick() {
     // The list is read before any box.
-    const double asymmetry = AsymmetryFromRow(ListIndex(Control<QListWidget>("List1")));
-    const double Iamax = FieldValue(Text(Control<QLineEdit>("Text1")));
-    const double Ia1 = FieldValue(Text(Control<QLineEdit>("Text2")));
-    const double Ia0 = FieldValue(Text(Control<QLineEdit>("Text3")));
+    const double asymmetry = AsymmetryFromRow(ListIndex(list_));
+    const double Iamax = FieldValue(Text(*boxes_[0]));
+    const double Ia1 = FieldValue(Text(*boxes_[1]));
+    const double Ia0 = FieldValue(Text(*boxes_[2]));
     ShowPass(PushPullOrdinates(Iamax, Ia1, Ia0, asymmetry));
 }
 

@@ -1,12 +1,9 @@
 #include "ui/single_ended_window.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <array>
 
 #include "calc/display_path.h"
-#include "ui/result_captions.h"
+#include "common/captions.h"
 
 namespace harmcalc::ui {
 
@@ -51,19 +48,21 @@ constexpr FormLayout kLayout{"Form2", "SE", 4680, 4110, kControls, kTitles};
 
 }  // namespace
 
-SingleEndedWindow::SingleEndedWindow() : CalculationWindow(kLayout) {
-    connect(&Control<QPushButton>("Command1"), &QPushButton::clicked, this,
-            &SingleEndedWindow::CalculateClick);
+SingleEndedWindow::SingleEndedWindow()
+    : CalculationWindow(kLayout),
+      boxes_{&TextBoxNamed("Text1"), &TextBoxNamed("Text2"), &TextBoxNamed("Text3"),
+             &TextBoxNamed("Text4"), &TextBoxNamed("Text5")} {
+    OnClick(ButtonNamed("Command1"), [this] { CalculateClick(); });
 }
 
 void SingleEndedWindow::CalculateClick() {
     // All five boxes are read, in order, before any arithmetic.
     Ordinates ordinates;
-    ordinates.Iamax = FieldValue(Text(Control<QLineEdit>("Text1")));
-    ordinates.Ia1 = FieldValue(Text(Control<QLineEdit>("Text2")));
-    ordinates.Ia0 = FieldValue(Text(Control<QLineEdit>("Text3")));
-    ordinates.Ia2 = FieldValue(Text(Control<QLineEdit>("Text4")));
-    ordinates.Iamin = FieldValue(Text(Control<QLineEdit>("Text5")));
+    ordinates.Iamax = FieldValue(Text(*boxes_[0]));
+    ordinates.Ia1 = FieldValue(Text(*boxes_[1]));
+    ordinates.Ia0 = FieldValue(Text(*boxes_[2]));
+    ordinates.Ia2 = FieldValue(Text(*boxes_[3]));
+    ordinates.Iamin = FieldValue(Text(*boxes_[4]));
     ShowPass(ordinates);
 }
 

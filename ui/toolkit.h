@@ -1,32 +1,23 @@
 #pragma once
-// The window toolkit layer: windows built from layout tables in twips, the handful of operations
-// the windows use (Show, Hide, End, Text, Caption, ListIndex) and the application's set-up.
+// The window toolkit as the windows see it: windows built from layout tables in twips and the
+// handful of operations their handlers use (Show, Hide, End, Text, Caption, ListIndex, Click,
+// the rows of a list, closing by the frame, the warning box). No toolkit header appears here;
+// each backend (ui/qt, ui/win32) implements these declarations for its platform.
 
-#include <QString>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 namespace harmcalc::ui {
 
 inline constexpr int kTwipsPerPixel = 15;
 
-// Twips to logical pixels; Qt's high-DPI scaling then keeps the proportions on every screen.
+// Twips to pixels at 96 dpi; each backend scales those to the screen's density.
 constexpr int TwipsToPixels(int twips) {
     return twips / kTwipsPerPixel;
-}
-
-// UTF-8 texts of the layouts and the core into Qt's strings.
-inline QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 enum class ControlKind { Label, TextBox, CommandButton, ListBox, Image };
@@ -35,21 +26,23 @@ inline constexpr double kDefaultFont = 0.0;  // the control names no font
 inline constexpr int kNoTabIndex = -1;
 
 // One control of a window as its layout gives it. Fonts named by a control are always bold
-// "MS Sans Serif"; only the size varies.
+// "MS Sans Serif" with the Cyrillic character set; only the size varies.
 struct ControlLayout {
     std::string_view name;
     ControlKind kind;
-    std::string_view caption;      // caption, initial text, or resource path of a picture
+    std::string_view caption;      // caption, initial text, or the picture's resource name
     int left, top, width, height;  // twips, relative to the client area
     int tab_index;
     double font_points;
+    bool centred = false;  // a label's text stands in the middle of its width
 };
 
-// A label that names another control: it becomes that control's buddy, and the control takes
-// its caption as the name a screen reader announces.
+// A label that names another control: a screen reader announces the control by it. name, when
+// given, replaces the label's caption as the announced name.
 struct TitleLayout {
     std::string_view title;
     std::string_view control;
+    std::string_view name = {};
 };
 
 struct FormLayout {
@@ -61,50 +54,89 @@ struct FormLayout {
 };
 
 inline constexpr std::string_view kControlFontFamily = "MS Sans Serif";
+inline constexpr int kCyrillicCharset = 204;
 
-// A window of the program, created with its controls from its layout. Subclasses connect the
-// Click handlers of their buttons.
-class Form : public QWidget {
+// The controls the handlers touch. Each backend defines them; the windows only hold references.
+class TextBox;
+class Label;
+class CommandButton;
+class ListBox;
+
+// A window of the program, created with its controls from its layout. Subclasses resolve the
+// controls their handlers use once, in their constructors, and attach the handlers.
+class Form {
   public:
     explicit Form(const FormLayout& layout);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
 
-    // The control called name; it must exist and be of type T.
-    template <class T>
-    T& Control(std::string_view name) const {
-        auto* control = findChild<T*>(ToQString(name), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(control != nullptr);
-        return *control;
-    }
+    // The control of that name and kind; it must exist in the layout.
+    [[nodiscard]] TextBox& TextBoxNamed(std::string_view name) const;
+    [[nodiscard]] Label& LabelNamed(std::string_view name) const;
+    [[nodiscard]] CommandButton& ButtonNamed(std::string_view name) const;
+    [[nodiscard]] ListBox& ListNamed(std::string_view name) const;
 
-    // The control with the lowest TabIndex that can take the focus.
-    [[nodiscard]] QWidget* FirstFocusable() const;
+    [[nodiscard]] const FormLayout& Layout() const { return layout_; }
+
+    // The backend's window and controls.
+    struct Native;
+    [[nodiscard]] Native& native() const { return *native_; }
 
   private:
-    QWidget* first_focusable_ = nullptr;
+    const FormLayout& layout_;
+    std::unique_ptr<Native> native_;
 };
 
 // Modeless, no owner; the window system places it. Gives the focus to the first control.
 void Show(Form& form);
 // The window goes out of sight and keeps its controls and their contents.
 void Hide(Form& form);
-// Ends the program: the event loop stops; no further handler runs.
+// Ends the program at once: no further event or handler runs.
 void End();
 
-// Text of a text box, as typed.
-[[nodiscard]] std::string Text(const QLineEdit& box);
-// Sets a label's caption.
-void SetCaption(QLabel& label, std::string_view caption);
-// The selected row of a list, -1 when none is selected. A list's current row alone is no
-// selection: Qt makes a row current when the list takes the focus.
-[[nodiscard]] std::int16_t ListIndex(const QListWidget& list);
+// Text of a text box, as typed, in UTF-8.
+[[nodiscard]] std::string Text(const TextBox& box);
+// Sets a label's caption; a screen reader reads a result label as the text it shows.
+void SetCaption(Label& label, std::string_view caption);
+// The selected row of a list, -1 when none is selected.
+[[nodiscard]] std::int16_t ListIndex(const ListBox& list);
+// Fills a list with its rows, in this order, none selected.
+void SetRows(ListBox& list, std::span<const std::string_view> rows);
 
-// Where warnings go: a message box by default; tests observe them instead.
-using WarningSink = std::function<void(QWidget& parent, const QString& title, const QString& text)>;
+// Click of a button: the toolkit calls handler when the user clicks it (mouse, Space or Enter).
+void OnClick(CommandButton& button, std::function<void()> handler);
+// Closing the window by its frame (close box, system menu): handler runs instead of the close.
+void OnFrameClose(Form& form, std::function<void()> handler);
+
+// Where warnings go: a modal warning box by default; tests observe them instead.
+using WarningSink =
+    std::function<void(Form& parent, std::string_view title, std::string_view text)>;
 void SetWarningSink(WarningSink sink);
-void Warn(QWidget& parent, const QString& title, const QString& text);
+// A warning about parent, titled with its caption.
+void Warn(Form& parent, std::string_view text);
+// The backend's modal warning box, the default sink.
+void ShowWarningBox(Form& parent, std::string_view title, std::string_view text);
 
-// Once per process, before any window: application name and version, the program's icon, the
-// look, and font substitutes for "MS Sans Serif", which no Linux desktop has.
-void PrepareApplication();
+// The toolkit's side of the program's life: set up before the first window, then the event loop
+// until End. Where no display can be reached, the constructor says so and ends the process with
+// kExitNoDisplay.
+class Application {
+  public:
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Runs the event loop until End; the program's exit status.
+    int Run();
+
+    struct Native;
+
+  private:
+    std::unique_ptr<Native> native_;
+};
+
+inline constexpr int kExitNoDisplay = 1;
 
 }  // namespace harmcalc::ui

@@ -17,7 +17,7 @@ constexpr int kHeight = 347;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (!harmcalc::DisplayAvailable()) {
+    if (!harmcalc::ui::DisplayAvailable()) {
         std::fputs("bare-qt-window: no display found\n", stderr);
         return harmcalc::bench::kExitNoDisplay;
     }

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "ui/platform.h"
+#include "ui/qt/qt_toolkit.h"
 
 namespace harmcalc::bench {
 

@@ -11,7 +11,7 @@
 #include "ui/toolkit.h"
 
 int main(int argc, char* argv[]) {
-    if (!harmcalc::DisplayAvailable()) {
+    if (!harmcalc::ui::DisplayAvailable()) {
         std::fputs("harmcalc-startup-probe: no display found\n", stderr);
         return harmcalc::bench::kExitNoDisplay;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Captions of the four result titles, shared by both calculation windows and the command-line
-// companion. Plain text, no Qt, so the companion can print exactly what the windows show.
+// Texts the windows show and the command-line companion prints: the four result titles and
+// the rows of the asymmetry list. Plain text, no toolkit, so both show exactly the same.
 
 #include <array>
 #include <string_view>

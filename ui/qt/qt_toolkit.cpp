@@ -1,0 +1,313 @@
+#include "ui/qt/qt_toolkit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace harmcalc::ui {
+
+namespace {
+
+// Told no format, Qt asks every image plugin about a picture (loading SVG, GIF, ICO and JPEG
+// support at start-up); the resource's suffix names the format well enough.
+QPixmap LoadPicture(const QString& path) {
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QFont ControlFont(double points) {
+    QFont font(ToQString(kControlFontFamily));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QWidget* CreateControl(const ControlLayout& layout, QWidget& form) {
+    const QString caption = ToQString(layout.caption);
+    QWidget* widget = nullptr;
+    switch (layout.kind) {
+        case ControlKind::Label: {
+            auto* label = new Label(&form);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment((layout.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+            label->setText(caption);
+            widget = label;
+            break;
+        }
+        case ControlKind::TextBox: {
+            // Qt's own limit of 32,767 characters, the usual one of a single-line box: a longer
+            // paste is cut there, and a huge one cannot freeze the window.
+            auto* box = new TextBox(&form);
+            box->setText(caption);
+            widget = box;
+            break;
+        }
+        case ControlKind::CommandButton: {
+            auto* button = new CommandButton(caption, &form);
+            // Enter in a text box must start no pass.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            widget = button;
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto* list = new ListBox(&form);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setSortingEnabled(false);
+            // A list box scrolls only up and down.
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            widget = list;
+            break;
+        }
+        case ControlKind::Image: {
+            auto* image = new QLabel(&form);
+            image->setPixmap(LoadPicture(PicturePath(layout.caption)));
+            image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            image->setScaledContents(false);
+            widget = image;
+            break;
+        }
+    }
+    widget->setObjectName(ToQString(layout.name));
+    widget->setGeometry(TwipsToPixels(layout.left), TwipsToPixels(layout.top),
+                        TwipsToPixels(layout.width), TwipsToPixels(layout.height));
+    if (layout.font_points != kDefaultFont)
+        widget->setFont(ControlFont(layout.font_points));
+    return widget;
+}
+
+bool TakesFocus(ControlKind kind) {
+    return kind == ControlKind::TextBox || kind == ControlKind::CommandButton ||
+           kind == ControlKind::ListBox;
+}
+
+
+// A result label's text can be selected with the mouse and copied; the click that selects gives
+// it the focus for Ctrl+C, while Tab still passes it by.
+void MakeSelectable(QLabel& label) {
+    label.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label.setFocusPolicy(Qt::ClickFocus);
+}
+
+// Qt ends the process with qFatal when no platform plugin can reach a display (an X server
+// that is not there, an unknown QT_QPA_PLATFORM); say so plainly and end with our own status
+// instead of its abort.
+void EndWhereNoDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    std::fputs("harmcalc: no display can be reached; the calculator needs a desktop session.\n",
+               stderr);
+    std::_Exit(kExitNoDisplay);
+}
+
+}  // namespace
+
+void CommandButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+    if (on_frame_close) {
+        event->ignore();
+        on_frame_close();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
+    QWidget& window = native_->window;
+    window.setObjectName(ToQString(layout.name));
+    window.setWindowTitle(ToQString(layout.caption));
+    // The client area; the frame stays resizable and the controls keep their places.
+    window.resize(TwipsToPixels(layout.width), TwipsToPixels(layout.height));
+
+    std::vector<const ControlLayout*> by_tab_index;
+    for (const ControlLayout& control : layout.controls)
+        by_tab_index.push_back(&control);
+    std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
+                     [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
+
+    // Created in TabIndex order, so the focus chain follows it; labels and pictures never
+    // take the focus.
+    QWidget* previous = nullptr;
+    for (const ControlLayout* control : by_tab_index) {
+        QWidget* widget = CreateControl(*control, window);
+        if (!TakesFocus(control->kind)) {
+            widget->setFocusPolicy(Qt::NoFocus);
+            continue;
+        }
+        if (native_->first_focusable == nullptr)
+            native_->first_focusable = widget;
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+
+    for (const TitleLayout& title : layout.titles) {
+        auto& label = Control<QLabel>(*this, title.title);
+        auto& control = Control<QWidget>(*this, title.control);
+        // The buddy is the label relation that assistive technology follows from a control to
+        // its title.
+        label.setBuddy(&control);
+        if (auto* result = qobject_cast<QLabel*>(&control)) {
+            // A result label is announced as the value it shows; its title comes by the relation.
+            MakeSelectable(*result);
+            continue;
+        }
+        control.setAccessibleName(title.name.empty() ? label.text().trimmed()
+                                                     : ToQString(title.name));
+    }
+}
+
+Form::~Form() = default;
+
+TextBox& Form::TextBoxNamed(std::string_view name) const {
+    return Control<TextBox>(*this, name);
+}
+Label& Form::LabelNamed(std::string_view name) const {
+    return Control<Label>(*this, name);
+}
+CommandButton& Form::ButtonNamed(std::string_view name) const {
+    return Control<CommandButton>(*this, name);
+}
+ListBox& Form::ListNamed(std::string_view name) const {
+    return Control<ListBox>(*this, name);
+}
+
+QWidget& Widget(const Form& form) {
+    return form.native().window;
+}
+
+QString PicturePath(std::string_view name) {
+    return QStringLiteral(":/assets/") + ToQString(name);
+}
+
+void Show(Form& form) {
+    QWidget& window = Widget(form);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (QWidget* first = form.native().first_focusable)
+        first->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Hide(Form& form) {
+    Widget(form).hide();
+}
+
+void End() {
+    QCoreApplication::exit(0);
+}
+
+std::string Text(const TextBox& box) {
+    return box.text().toStdString();
+}
+
+void SetCaption(Label& label, std::string_view caption) {
+    label.setText(ToQString(caption));
+}
+
+std::int16_t ListIndex(const ListBox& list) {
+    // A list's current row alone is no selection: Qt makes a row current when the list takes
+    // the focus.
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    return static_cast<std::int16_t>(list.row(selected.front()));
+}
+
+void SetRows(ListBox& list, std::span<const std::string_view> rows) {
+    list.clear();
+    for (const std::string_view row : rows)
+        list.addItem(ToQString(row));
+}
+
+void OnClick(CommandButton& button, std::function<void()> handler) {
+    QObject::connect(&button, &QPushButton::clicked, &button,
+                     [handler = std::move(handler)] { handler(); });
+}
+
+void OnFrameClose(Form& form, std::function<void()> handler) {
+    form.native().window.on_frame_close = std::move(handler);
+}
+
+void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {
+    QMessageBox::warning(&Widget(parent), ToQString(title), ToQString(text));
+}
+
+struct Application::Native {
+    Native(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+};
+
+Application::Application(int& argc, char** argv) {
+    if (!DisplayAvailable()) {
+        std::fputs(
+            "harmcalc: no display found (DISPLAY and WAYLAND_DISPLAY are not set); the "
+            "calculator needs a desktop session.\n",
+            stderr);
+        std::exit(kExitNoDisplay);
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(EndWhereNoDisplay);
+    native_ = std::make_unique<Native>(argc, argv);
+    qInstallMessageHandler(previous);
+    PrepareApplication();
+}
+
+Application::~Application() = default;
+
+int Application::Run() {
+    return QApplication::exec();
+}
+
+void PrepareApplication() {
+    QApplication::setApplicationName(QStringLiteral("harmcalc"));
+    QApplication::setApplicationVersion(QStringLiteral(HARMCALC_VERSION_TEXT));
+    // Ties the running windows to the installed desktop entry (needed on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(HARMCALC_APP_ID));
+
+    // Title bars and task switchers use the small sizes; the installed desktop entry's icons
+    // serve the large ones, and sending those to the window system costs start-up time.
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        icon.addPixmap(LoadPicture(QStringLiteral(":/assets/icon-%1.png").arg(size)));
+    }
+    QApplication::setWindowIcon(icon);
+
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+    // The calculator is a small Windows-era dialog; elsewhere its classic look keeps it so.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+        QApplication::setStyle(style);
+    }
+#endif
+
+    // Faces with the metrics of "MS Sans Serif", the free one first; then the platform's sans.
+    QFont::insertSubstitutions(
+        ToQString(kControlFontFamily),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+         QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+}
+
+}  // namespace harmcalc::ui
