@@ -19,8 +19,8 @@ std::string DecimalSeparator() {
                                        static_cast<int>(separator.size()));
     if (length <= 1)
         return ".";
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, separator.data(), length - 1, nullptr, 0,
-                                          nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, separator.data(), length - 1, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(bytes), '\0');
     WideCharToMultiByte(CP_UTF8, 0, separator.data(), length - 1, text.data(), bytes, nullptr,
                         nullptr);

@@ -22,8 +22,7 @@ constexpr std::array kControls = {
     ControlLayout{"Label1", Label, "Пять ординат · 1.00", 2160, 4680, 2415, 255, 3, kFooterPoints,
                   true},
     // The picture's own size, 190 x 196 pixels: neither stretched nor cut.
-    ControlLayout{"Image1", Image, "emblem.jpg", 1920, 360, 2850, 2940, kNoTabIndex,
-                  kDefaultFont},
+    ControlLayout{"Image1", Image, "emblem.jpg", 1920, 360, 2850, 2940, kNoTabIndex, kDefaultFont},
 };
 
 constexpr FormLayout kLayout{"Form1", "Расчёт коэффициента гармоник", 6960, 5205, kControls, {}};

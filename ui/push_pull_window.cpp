@@ -38,12 +38,15 @@ constexpr std::array kControls = {
 
 // Which label names which control.
 constexpr std::array kTitles = {
-    TitleLayout{"Label1", "Text1"},   TitleLayout{"Label2", "Text2"},
+    TitleLayout{"Label1", "Text1"},
+    TitleLayout{"Label2", "Text2"},
     TitleLayout{"Label13", "Text3"},
     // The list's title stands on two lines above it; a screen reader gets it whole.
     TitleLayout{"Label3", "List1", "Коэффициент асимметрии (%)"},
-    TitleLayout{"Label5", "Label9"},  TitleLayout{"Label6", "Label10"},
-    TitleLayout{"Label7", "Label11"}, TitleLayout{"Label8", "Label12"},
+    TitleLayout{"Label5", "Label9"},
+    TitleLayout{"Label6", "Label10"},
+    TitleLayout{"Label7", "Label11"},
+    TitleLayout{"Label8", "Label12"},
 };
 
 constexpr FormLayout kLayout{"Form3", "PP", 4905, 4710, kControls, kTitles};

@@ -1,6 +1,7 @@
 // The two calculation windows as a user drives them: typed values, clicks, keys, the list.
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QScrollBar>
 
 #include "calc/display_path.h"
@@ -77,7 +78,7 @@ TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
     const bool small_set = c.name == "RowFive";
     TypeBoxes(form, small_set ? std::vector<QString>{"80", "50", "30"}
                               : std::vector<QString>{"120", "75", "40"});
-    auto& list = form.Control<QListWidget>("List1");
+    auto& list = Control<ListBox>(form, "List1");
     if (c.row >= 0) {
         // By mouse, as a user picks a row: scrolled into view, then clicked.
         QListWidgetItem* item = list.item(c.row);
@@ -143,7 +144,7 @@ TEST_F(WindowTest, ListReadsNoRowAfterTakingTheFocusWithoutASelection) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
     TypeBoxes(form, {"120", "75", "40"});
-    auto& list = form.Control<QListWidget>("List1");
+    auto& list = Control<ListBox>(form, "List1");
     QTest::keyClick(&Box(form, "Text3"), Qt::Key_Tab);
     ASSERT_EQ(FocusName(), "List1");
     EXPECT_EQ(ListIndex(list), -1);
@@ -156,7 +157,7 @@ TEST_F(WindowTest, RowsAreChosenByKeyboard) {
     ShowAndActivate(form);
     TypeBoxes(form, {"120", "75", "40"});
     QTest::keyClick(&Box(form, "Text3"), Qt::Key_Tab);
-    auto& list = form.Control<QListWidget>("List1");
+    auto& list = Control<ListBox>(form, "List1");
     // The focus brings a current row but no selection; Space selects it.
     EXPECT_EQ(ListIndex(list), -1);
     QTest::keyClick(&list, Qt::Key_Space);
@@ -177,7 +178,7 @@ TEST_F(WindowTest, ChangingOnlyTheRowKeepsTheThirdHarmonic) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
     TypeBoxes(form, {"80", "50", "30"});
-    auto& list = form.Control<QListWidget>("List1");
+    auto& list = Control<ListBox>(form, "List1");
     for (int row = 0; row < 10; ++row) {
         list.setCurrentRow(row);
         EXPECT_EQ(Results(form)[1], row == 0 ? "" : Shown({"7.69"})[0]);
@@ -217,10 +218,10 @@ TEST_P(FailedPasses, ClearTheResultsAndWarn) {
     Click(Button(form, "Command1"));
     EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
     ASSERT_EQ(warnings_.size(), 1U);
-    EXPECT_EQ(warnings_[0].title, form.windowTitle());
+    EXPECT_EQ(warnings_[0].title, Widget(form).windowTitle());
     EXPECT_EQ(warnings_[0].text, c.message);
     EXPECT_EQ(BoxTexts(form, c.texts.size()), c.texts);
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(Widget(form).isVisible());
 
     TypeBoxes(form, good);
     Click(Button(form, "Command1"));
@@ -248,32 +249,100 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowTest, ScreenReadersAnnounceTitles) {
     Form& single_ended = program_->Form2();
     Show(single_ended);
-    const std::pair<const char*, const char*> named[] = {
-        {"Text1", "Iamax (mA)"}, {"Text2", "Ia1 (mA)"},   {"Text3", "Ia0 (mA)"},
-        {"Text4", "Ia2 (mA)"},   {"Text5", "Iamin (mA)"}, {"Label9", "Кг2 (%)"},
-        {"Label10", "Кг3 (%)"},  {"Label11", "Кг4 (%)"},  {"Label12", "Кг (%)"}};
+    const std::pair<const char*, const char*> named[] = {{"Text1", "Iamax (mA)"},
+                                                         {"Text2", "Ia1 (mA)"},
+                                                         {"Text3", "Ia0 (mA)"},
+                                                         {"Text4", "Ia2 (mA)"},
+                                                         {"Text5", "Iamin (mA)"}};
     for (const auto& [control, title] : named) {
-        QWidget* widget = single_ended.findChild<QWidget*>(control);
+        QWidget* widget = Widget(single_ended).findChild<QWidget*>(control);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(title)) << control;
     }
-    EXPECT_EQ(Label(single_ended, "Label13").buddy(), &Box(single_ended, "Text3"));
-    EXPECT_EQ(Label(single_ended, "Label3").buddy(), &Box(single_ended, "Text4"));
-    EXPECT_EQ(Label(single_ended, "Label4").buddy(), &Box(single_ended, "Text5"));
+    EXPECT_EQ(LabelOf(single_ended, "Label13").buddy(), &Box(single_ended, "Text3"));
+    EXPECT_EQ(LabelOf(single_ended, "Label3").buddy(), &Box(single_ended, "Text4"));
+    EXPECT_EQ(LabelOf(single_ended, "Label4").buddy(), &Box(single_ended, "Text5"));
 
     Form& push_pull = program_->Form3();
     QAccessibleInterface* list =
-        QAccessible::queryAccessibleInterface(&push_pull.Control<QListWidget>("List1"));
+        QAccessible::queryAccessibleInterface(&Control<ListBox>(push_pull, "List1"));
     EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Коэффициент асимметрии (%)"));
 }
 
-TEST_F(WindowTest, TextBoxesTakeLongTexts) {
+// A screen reader reaches each result as the value it shows, with its title by the label
+// relation: "Кг2 (%)", then "2,62".
+TEST_F(WindowTest, ResultLabelsReadAsTheirValues) {
     Form& form = program_->Form2();
     ShowAndActivate(form);
-    const QString pasted(100000, u'1');
-    Box(form, "Text1").setText(pasted);
-    EXPECT_EQ(Box(form, "Text1").text().size(), pasted.size());
+    const std::pair<const char*, const char*> titled[] = {
+        {"Label9", "Label5"}, {"Label10", "Label6"}, {"Label11", "Label7"}, {"Label12", "Label8"}};
+    const auto names = [&] {
+        std::vector<std::string> read;
+        for (const auto& [result, title] : titled) {
+            QAccessibleInterface* accessible =
+                QAccessible::queryAccessibleInterface(&LabelOf(form, result));
+            read.push_back(accessible->text(QAccessible::Name).toStdString());
+            const auto relations = accessible->relations(QAccessible::Label);
+            EXPECT_EQ(relations.size(), 1) << result;
+            if (!relations.isEmpty()) {
+                EXPECT_EQ(relations.front().first->object(), &LabelOf(form, title)) << result;
+            }
+        }
+        return read;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>(4)));
+    TypeBoxes(form, {"100", "75", "50", "27", "5"});
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(names(), Shown({"2.62", "0.35", "0.52", "2.7"}));
+    TypeBoxes(form, {"", "", "", "", ""});
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(names(), (std::vector<std::string>(4)));
+}
+
+// A result can be selected with the mouse and copied, though Tab never stops on it.
+TEST_F(WindowTest, ResultsCanBeSelectedAndCopied) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    TypeBoxes(form, {"10", "6", "7", "13", "0"});
+    Click(Button(form, "Command1"));
+    QLabel& total = LabelOf(form, "Label12");
+    QApplication::clipboard()->clear();
+    const int middle = total.height() / 2;
+    QTest::mousePress(&total, Qt::LeftButton, {}, QPoint(0, middle));
+    QTest::mouseMove(&total, QPoint(total.width() - 1, middle));
+    QTest::mouseRelease(&total, Qt::LeftButton, {}, QPoint(total.width() - 1, middle));
+    EXPECT_TRUE(total.hasSelectedText());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), Shown({"458.26"})[0]);
+}
+
+TEST_F(WindowTest, EnterOnAFocusedButtonClicksIt) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    TypeBoxes(form, {"100", "75", "50", "27", "5"});
+    Click(Box(form, "Text4"));
+    QTest::keyClick(&Box(form, "Text4"), Qt::Key_Tab);
+    ASSERT_EQ(FocusName(), "Command1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Results(form), Shown({"2.62", "0.35", "0.52", "2.7"}));
+    TypeBoxes(form, {"120", "90", "55", "25", "2"});
+    Click(Box(form, "Text4"));
+    QTest::keyClick(&Box(form, "Text4"), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Results(form), Shown({"4.92", "3.28", "1.09", "6.01"}));
+}
+
+// The usual limit of a single-line box: a longer paste is cut there instead of making the
+// window crawl.
+TEST_F(WindowTest, TextBoxesHoldAtMost32767Characters) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    QApplication::clipboard()->setText(QString(100000, u'1'));
+    QTest::keySequence(&Box(form, "Text1"), QKeySequence::Paste);
+    EXPECT_EQ(Box(form, "Text1").text().size(), 32767);
+    Box(form, "Text2").setText(QString(40000, u'2'));
+    EXPECT_EQ(Box(form, "Text2").text().size(), 32767);
 }
 
 TEST_F(WindowTest, ShownValueHoldsTheLastTotal) {
@@ -298,7 +367,7 @@ TEST_P(EndingWindows, EndTheEventLoop) {
     ShowAndActivate(form);
     EXPECT_TRUE(EventLoopEndsAfter([&] {
         if (c.through_frame) {
-            form.close();
+            Widget(form).close();
         } else {
             QTest::mouseClick(&Button(form, "Command2"), Qt::LeftButton);
         }

@@ -136,21 +136,21 @@ TEST_P(Layout, MatchesItsTable) {
     Form& form = Open(*program_, expected.name);
     Show(form);
 
-    EXPECT_EQ(form.objectName().toStdString(), expected.name);
-    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(expected.caption));
+    EXPECT_EQ(Widget(form).objectName().toStdString(), expected.name);
+    EXPECT_EQ(Widget(form).windowTitle(), QString::fromUtf8(expected.caption));
     // An application display name set apart from the name would be appended to every title bar.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
-    EXPECT_EQ(form.width() * kTwipsPerPixel, expected.width);
-    EXPECT_EQ(form.height() * kTwipsPerPixel, expected.height);
+    EXPECT_EQ(Widget(form).width() * kTwipsPerPixel, expected.width);
+    EXPECT_EQ(Widget(form).height() * kTwipsPerPixel, expected.height);
     // The frame stays resizable; no window sets an icon of its own.
-    EXPECT_NE(form.minimumSize(), form.maximumSize());
-    EXPECT_TRUE(form.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+    EXPECT_NE(Widget(form).minimumSize(), Widget(form).maximumSize());
+    EXPECT_TRUE(Widget(form).windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
 
-    const auto children = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto children = Widget(form).findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     EXPECT_EQ(children.size(), qsizetype(expected.controls.size()));
     for (const ExpectedControl& control : expected.controls) {
         SCOPED_TRACE(control.name);
-        auto* widget = form.findChild<QWidget*>(control.name, Qt::FindDirectChildrenOnly);
+        auto* widget = Widget(form).findChild<QWidget*>(control.name, Qt::FindDirectChildrenOnly);
         ASSERT_NE(widget, nullptr);
         EXPECT_STREQ(widget->metaObject()->className(), control.kind);
         if (control.caption != nullptr) {
@@ -169,7 +169,11 @@ TEST_P(Layout, MatchesItsTable) {
             EXPECT_EQ(widget->font().pointSizeF(), control.points);
         }
         if (qobject_cast<QLabel*>(widget) != nullptr) {
-            EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus);
+            // Only a result takes the focus, and only from the click that selects its text.
+            const std::string name = control.name;
+            const bool result =
+                name == "Label9" || name == "Label10" || name == "Label11" || name == "Label12";
+            EXPECT_EQ(widget->focusPolicy(), result ? Qt::ClickFocus : Qt::NoFocus);
         }
         // No caption carries an access key and no button is a default button.
         EXPECT_FALSE(CaptionOf(*widget).contains(u'&'));
@@ -199,10 +203,10 @@ TEST_P(Layout, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
     const ExpectedWindow& expected = GetParam();
     Form& form = Open(*program_, expected.name);
     Show(form);
-    form.resize(form.width() * 2, form.height() / 2);
+    Widget(form).resize(Widget(form).width() * 2, Widget(form).height() / 2);
     QApplication::processEvents();
     for (const ExpectedControl& control : expected.controls) {
-        const QWidget* widget = form.findChild<QWidget*>(control.name);
+        const QWidget* widget = Widget(form).findChild<QWidget*>(control.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry().x() * kTwipsPerPixel, control.left) << control.name;
         EXPECT_EQ(widget->geometry().height() * kTwipsPerPixel, control.height) << control.name;
@@ -216,7 +220,7 @@ TEST_P(Layout, EveryCaptionFitsItsControl) {
     Show(form);
     const QStringList results = {QStringLiteral("458.26"), QStringLiteral("100"),
                                  QStringLiteral("999.99"), QStringLiteral("7.69")};
-    for (QWidget* widget : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* widget : Widget(form).findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         SCOPED_TRACE(widget->objectName().toStdString());
         const QFontMetrics metrics(widget->font());
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
@@ -241,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::Values(kMain, kSingleEnded,
 // The free face with the metrics of "MS Sans Serif" is what the controls get here.
 TEST_F(WindowTest, ControlFontFallsBackToAMetricCompatibleFace) {
     Form& form = program_->Form2();
-    const QFontInfo info(form.Control<QLabel>("Label1").font());
+    const QFontInfo info(Control<QLabel>(form, "Label1").font());
     if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
         EXPECT_EQ(info.family(), QStringLiteral("Liberation Sans"));
     }
@@ -251,7 +255,7 @@ TEST_F(WindowTest, ControlFontFallsBackToAMetricCompatibleFace) {
 TEST_F(WindowTest, ListHoldsTenRowsAndScrolls) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
-    auto& list = form.Control<QListWidget>("List1");
+    auto& list = Control<ListBox>(form, "List1");
     ASSERT_EQ(list.count(), 10);
     for (int row = 0; row < 10; ++row)
         EXPECT_EQ(list.item(row)->text(), QString::number(row + 1));

@@ -24,7 +24,7 @@ class MainWindowTest : public WindowTest {
 };
 
 TEST_F(MainWindowTest, StartsAloneWithTheFocusOnSingleEnded) {
-    EXPECT_TRUE(main().isVisible());
+    EXPECT_TRUE(Widget(main()).isVisible());
     EXPECT_FALSE(program_->HasForm2());
     EXPECT_FALSE(program_->HasForm3());
     EXPECT_EQ(FocusName(), "Command1");
@@ -32,19 +32,19 @@ TEST_F(MainWindowTest, StartsAloneWithTheFocusOnSingleEnded) {
 
 TEST_F(MainWindowTest, SingleEndedHidesTheMainWindowAndShowsForm2) {
     Click(Button(main(), "Command1"));
-    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(Widget(main()).isVisible());
     ASSERT_TRUE(program_->HasForm2());
-    EXPECT_TRUE(program_->Form2().isVisible());
+    EXPECT_TRUE(Widget(program_->Form2()).isVisible());
     EXPECT_FALSE(program_->HasForm3());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program_->Form2()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Widget(program_->Form2())));
     EXPECT_EQ(FocusName(), "Text1");
 }
 
 TEST_F(MainWindowTest, PushPullHidesTheMainWindowAndShowsForm3) {
     Click(Button(main(), "Command2"));
-    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(Widget(main()).isVisible());
     ASSERT_TRUE(program_->HasForm3());
-    EXPECT_TRUE(program_->Form3().isVisible());
+    EXPECT_TRUE(Widget(program_->Form3()).isVisible());
     EXPECT_FALSE(program_->HasForm2());
 }
 
@@ -55,13 +55,13 @@ TEST_F(MainWindowTest, ExitEndsTheProgramWithoutAnotherWindow) {
 }
 
 TEST_F(MainWindowTest, ClosingTheFrameEndsTheProgram) {
-    EXPECT_TRUE(EventLoopEndsAfter([this] { main().close(); }));
+    EXPECT_TRUE(EventLoopEndsAfter([this] { Widget(main()).close(); }));
     EXPECT_FALSE(program_->HasForm2());
     EXPECT_FALSE(program_->HasForm3());
 }
 
 TEST_F(MainWindowTest, EmblemIsShownAtItsOwnSize) {
-    const QLabel& image = Label(main(), "Image1");
+    const QLabel& image = LabelOf(main(), "Image1");
     const QPixmap picture = image.pixmap();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(190, 196));
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, ApplicationIconHasItsSmallSizes) {
 }
 
 TEST_F(MainWindowTest, FooterNamesMethodAndVersion) {
-    const QString footer = Label(main(), "Label1").text();
+    const QString footer = LabelOf(main(), "Label1").text();
     EXPECT_FALSE(footer.isEmpty());
     EXPECT_TRUE(footer.contains(QApplication::applicationVersion()));
     EXPECT_EQ(QApplication::applicationVersion(), QStringLiteral("1.00"));
@@ -90,8 +90,8 @@ TEST_F(MainWindowTest, WholeRunAsAUserDoesIt) {
     ASSERT_EQ(FocusName(), "Command2");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     Form& push_pull = program_->Form3();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&push_pull));
-    EXPECT_FALSE(main().isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Widget(push_pull)));
+    EXPECT_FALSE(Widget(main()).isVisible());
 
     ASSERT_EQ(FocusName(), "Text1");
     QTest::keyClicks(QApplication::focusWidget(), "120");
@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, WholeRunAsAUserDoesIt) {
     QTest::keyClicks(QApplication::focusWidget(), "75");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "40");
-    auto& list = push_pull.Control<QListWidget>("List1");
+    auto& list = Control<ListBox>(push_pull, "List1");
     QListWidgetItem* row = list.item(2);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(row).center());
     Click(Button(push_pull, "Command1"));
@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, WholeRunAsAUserDoesIt) {
     EXPECT_TRUE(warnings_.empty());
 
     EXPECT_TRUE(EventLoopEndsAfter([&] { Click(Button(push_pull, "Command2")); }));
-    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(Widget(main()).isVisible());
 }
 
 }  // namespace

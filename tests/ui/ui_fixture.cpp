@@ -8,8 +8,8 @@
 namespace harmcalc::ui::testing_support {
 
 void WindowTest::SetUp() {
-    SetWarningSink([this](QWidget&, const QString& title, const QString& text) {
-        warnings_.push_back({title, text});
+    SetWarningSink([this](Form&, std::string_view title, std::string_view text) {
+        warnings_.push_back({ToQString(title), ToQString(text)});
     });
     program_ = std::make_unique<Program>();
     modal_guard_.setInterval(50);
@@ -31,7 +31,7 @@ void WindowTest::TearDown() {
 
 void WindowTest::ShowAndActivate(Form& form) {
     Show(form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Widget(form)));
 }
 
 void WindowTest::TypeInto(QLineEdit& box, const QString& text) {
@@ -46,14 +46,14 @@ void WindowTest::TypeInto(QLineEdit& box, const QString& text) {
 
 void WindowTest::TypeBoxes(Form& form, const std::vector<QString>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        TypeInto(form.Control<QLineEdit>("Text" + std::to_string(i + 1)), texts[i]);
+        TypeInto(Control<QLineEdit>(form, "Text" + std::to_string(i + 1)), texts[i]);
     }
 }
 
 std::vector<QString> WindowTest::BoxTexts(Form& form, std::size_t count) {
     std::vector<QString> texts;
     for (std::size_t i = 0; i < count; ++i) {
-        texts.push_back(form.Control<QLineEdit>("Text" + std::to_string(i + 1)).text());
+        texts.push_back(Control<QLineEdit>(form, "Text" + std::to_string(i + 1)).text());
     }
     return texts;
 }
@@ -61,7 +61,7 @@ std::vector<QString> WindowTest::BoxTexts(Form& form, std::size_t count) {
 std::vector<std::string> WindowTest::Results(Form& form) {
     std::vector<std::string> results;
     for (const char* name : {"Label9", "Label10", "Label11", "Label12"}) {
-        results.push_back(form.Control<QLabel>(name).text().toStdString());
+        results.push_back(Control<QLabel>(form, name).text().toStdString());
     }
     return results;
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ui/forms.h"
-#include "ui/toolkit.h"
+#include "ui/qt/qt_toolkit.h"
 
 namespace harmcalc::ui::testing_support {
 
@@ -34,10 +34,10 @@ class WindowTest : public ::testing::Test {
     // Shows a window and waits until it is active, as a user would find it.
     void ShowAndActivate(Form& form);
 
-    static QLineEdit& Box(Form& form, const char* name) { return form.Control<QLineEdit>(name); }
-    static QLabel& Label(Form& form, const char* name) { return form.Control<QLabel>(name); }
+    static QLineEdit& Box(Form& form, const char* name) { return Control<QLineEdit>(form, name); }
+    static QLabel& LabelOf(Form& form, const char* name) { return Control<QLabel>(form, name); }
     static QPushButton& Button(Form& form, const char* name) {
-        return form.Control<QPushButton>(name);
+        return Control<QPushButton>(form, name);
     }
 
     // Types into a box as a user would: click into it, then the keys.

@@ -14,16 +14,20 @@
 #include "ui/forms.h"
 #include "ui/main_window.h"
 #include "ui/push_pull_window.h"
+#include "ui/qt/qt_toolkit.h"
 #include "ui/single_ended_window.h"
 
 namespace {
 
+using harmcalc::ui::Control;
 using harmcalc::ui::Form;
+using harmcalc::ui::ListBox;
+using harmcalc::ui::Widget;
 
 bool Save(Form& form, const QDir& folder, const QString& name) {
     QApplication::processEvents();
     const QString path = folder.filePath(name);
-    if (!form.grab().save(path)) {
+    if (!Widget(form).grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -33,7 +37,7 @@ bool Save(Form& form, const QDir& folder, const QString& name) {
 
 void Type(Form& form, std::initializer_list<std::pair<const char*, const char*>> texts) {
     for (const auto& [box, text] : texts)
-        form.Control<QLineEdit>(box).setText(text);
+        Control<QLineEdit>(form, box).setText(text);
 }
 
 }  // namespace
@@ -52,14 +56,14 @@ int main(int argc, char* argv[]) {
     harmcalc::ui::Show(single_ended);
     Type(single_ended,
          {{"Text1", "100"}, {"Text2", "75"}, {"Text3", "50"}, {"Text4", "27"}, {"Text5", "5"}});
-    single_ended.Control<QPushButton>("Command1").click();
+    Control<QPushButton>(single_ended, "Command1").click();
     ok = Save(single_ended, folder, QStringLiteral("single-ended-window.png")) && ok;
 
     auto& push_pull = program.Form3();
     harmcalc::ui::Show(push_pull);
     Type(push_pull, {{"Text1", "120"}, {"Text2", "75"}, {"Text3", "40"}});
-    push_pull.Control<QListWidget>("List1").setCurrentRow(2);
-    push_pull.Control<QPushButton>("Command1").click();
+    Control<ListBox>(push_pull, "List1").setCurrentRow(2);
+    Control<QPushButton>(push_pull, "Command1").click();
     ok = Save(push_pull, folder, QStringLiteral("push-pull-window.png")) && ok;
     return ok ? 0 : 1;
 }

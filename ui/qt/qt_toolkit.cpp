@@ -1,5 +1,7 @@
 #include "ui/qt/qt_toolkit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -29,6 +31,8 @@ QPixmap LoadPicture(const QString& path) {
     return QPixmap::fromImage(reader.read());
 }
 
+constexpr const char* kResultProperty = "harmcalcResult";
+
 QFont ControlFont(double points) {
     QFont font(ToQString(kControlFontFamily));
     font.setPointSizeF(points);
@@ -36,12 +40,21 @@ QFont ControlFont(double points) {
     return font;
 }
 
-QWidget* CreateControl(const ControlLayout& layout, QWidget& form) {
+// A label that another label names shows a result.
+bool IsTitled(const FormLayout& form, std::string_view name) {
+    return std::any_of(form.titles.begin(), form.titles.end(),
+                       [&](const TitleLayout& title) { return title.control == name; });
+}
+
+QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layout, QWidget& form) {
     const QString caption = ToQString(layout.caption);
     QWidget* widget = nullptr;
     switch (layout.kind) {
         case ControlKind::Label: {
             auto* label = new Label(&form);
+            // Marked before anything can ask for its accessible interface.
+            if (IsTitled(form_layout, layout.name))
+                label->setProperty(kResultProperty, true);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment((layout.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
             label->setText(caption);
@@ -95,12 +108,30 @@ bool TakesFocus(ControlKind kind) {
            kind == ControlKind::ListBox;
 }
 
-
 // A result label's text can be selected with the mouse and copied; the click that selects gives
 // it the focus for Ctrl+C, while Tab still passes it by.
 void MakeSelectable(QLabel& label) {
     label.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label.setFocusPolicy(Qt::ClickFocus);
+}
+
+// Qt names an empty label after the title whose buddy it is; a result must read as what it
+// shows, nothing when cleared, and reach its title only by the label relation.
+class ResultAccessible : public QAccessibleWidget {
+  public:
+    explicit ResultAccessible(QLabel& label) : QAccessibleWidget(&label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* ResultAccessibleFor(const QString&, QObject* object) {
+    auto* label = qobject_cast<QLabel*>(object);
+    if (label == nullptr || !label->property(kResultProperty).toBool())
+        return nullptr;
+    return new ResultAccessible(*label);
 }
 
 // Qt ends the process with qFatal when no platform plugin can reach a display (an X server
@@ -114,6 +145,19 @@ void EndWhereNoDisplay(QtMsgType type, const QMessageLogContext&, const QString&
     std::fputs("harmcalc: no display can be reached; the calculator needs a desktop session.\n",
                stderr);
     std::_Exit(kExitNoDisplay);
+}
+
+// With no session bus to be found, libdbus would autolaunch one for the accessibility bridge,
+// and that daemon outlives the program. An address it cannot use makes it give up quietly.
+void KeepDBusFromAutolaunching() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
 }
 
 }  // namespace
@@ -153,7 +197,7 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
     // take the focus.
     QWidget* previous = nullptr;
     for (const ControlLayout* control : by_tab_index) {
-        QWidget* widget = CreateControl(*control, window);
+        QWidget* widget = CreateControl(*control, layout, window);
         if (!TakesFocus(control->kind)) {
             widget->setFocusPolicy(Qt::NoFocus);
             continue;
@@ -270,6 +314,7 @@ Application::Application(int& argc, char** argv) {
             stderr);
         std::exit(kExitNoDisplay);
     }
+    KeepDBusFromAutolaunching();
     const QtMessageHandler previous = qInstallMessageHandler(EndWhereNoDisplay);
     native_ = std::make_unique<Native>(argc, argv);
     qInstallMessageHandler(previous);
@@ -285,6 +330,7 @@ int Application::Run() {
 void PrepareApplication() {
     QApplication::setApplicationName(QStringLiteral("harmcalc"));
     QApplication::setApplicationVersion(QStringLiteral(HARMCALC_VERSION_TEXT));
+    QAccessible::installFactory(ResultAccessibleFor);
     // Ties the running windows to the installed desktop entry (needed on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral(HARMCALC_APP_ID));
 

@@ -1,0 +1,99 @@
+// The handlers' order of steps, seen through a toolkit that records every call.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/fake/fake_toolkit.h"
+#include "ui/forms.h"
+#include "ui/main_window.h"
+#include "ui/push_pull_window.h"
+#include "ui/single_ended_window.h"
+
+namespace harmcalc::ui {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class HandlerOrder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetWarningSink({});
+        fake::Calls().clear();
+    }
+    // The calls made by one user action.
+    template <class Action>
+    Calls CallsOf(Action action) {
+        fake::Calls().clear();
+        action();
+        return fake::Calls();
+    }
+    Program program_;
+};
+
+TEST_F(HandlerOrder, SingleEndedHidesTheMainWindowFirst) {
+    EXPECT_EQ(CallsOf([&] { fake::Click(program_.Form1(), "Command1"); }),
+              (Calls{"Hide Form1", "Show Form2"}));
+    EXPECT_FALSE(fake::Visible(program_.Form1()));
+    EXPECT_FALSE(program_.HasForm3());
+}
+
+TEST_F(HandlerOrder, PushPullHidesTheMainWindowFirst) {
+    EXPECT_EQ(CallsOf([&] { fake::Click(program_.Form1(), "Command2"); }),
+              (Calls{"Hide Form1", "Show Form3"}));
+    EXPECT_FALSE(program_.HasForm2());
+}
+
+TEST_F(HandlerOrder, ExitAndTheFrameEndTheProgram) {
+    EXPECT_EQ(CallsOf([&] { fake::Click(program_.Form1(), "Command3"); }), (Calls{"End"}));
+    EXPECT_EQ(CallsOf([&] { fake::CloseByFrame(program_.Form1()); }), (Calls{"End"}));
+    EXPECT_EQ(CallsOf([&] { fake::Click(program_.Form2(), "Command2"); }), (Calls{"End"}));
+    EXPECT_EQ(CallsOf([&] { fake::CloseByFrame(program_.Form2()); }), (Calls{"End"}));
+    EXPECT_EQ(CallsOf([&] { fake::Click(program_.Form3(), "Command2"); }), (Calls{"End"}));
+    EXPECT_EQ(CallsOf([&] { fake::CloseByFrame(program_.Form3()); }), (Calls{"End"}));
+}
+
+// Every box is read, in order, before the first caption is written; the captions follow in the
+// order of the coefficients.
+TEST_F(HandlerOrder, SingleEndedPassReadsAllBoxesThenWritesEachResult) {
+    Form& form = program_.Form2();
+    const char* texts[] = {"100", "75", "50", "27", "5"};
+    for (int i = 0; i < 5; ++i)
+        fake::Type(form, "Text" + std::to_string(i + 1), texts[i]);
+    EXPECT_EQ(CallsOf([&] { fake::Click(form, "Command1"); }),
+              (Calls{"Text Text1", "Text Text2", "Text Text3", "Text Text4", "Text Text5",
+                     "Caption Label9 2.62", "Caption Label10 0.35", "Caption Label11 0.52",
+                     "Caption Label12 2.7"}));
+}
+
+TEST_F(HandlerOrder, PushPullPassReadsTheListBeforeTheBoxes) {
+    Form& form = program_.Form3();
+    ASSERT_EQ(fake::List(form, "List1").rows,
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    fake::Type(form, "Text1", "120");
+    fake::Type(form, "Text2", "75");
+    fake::Type(form, "Text3", "40");
+    fake::Select(form, "List1", 2);
+    EXPECT_EQ(
+        CallsOf([&] { fake::Click(form, "Command1"); }),
+        (Calls{"ListIndex List1", "Text Text1", "Text Text2", "Text Text3", "Caption Label9 0.46",
+               "Caption Label10 7.69", "Caption Label11 0.23", "Caption Label12 7.71"}));
+}
+
+// A pass that cannot be shown clears all four results before it warns, titled with the window.
+TEST_F(HandlerOrder, FailedPassClearsTheResultsThenWarns) {
+    Form& form = program_.Form3();
+    EXPECT_EQ(CallsOf([&] { fake::Click(form, "Command1"); }),
+              (Calls{"ListIndex List1", "Text Text1", "Text Text2", "Text Text3", "Caption Label9 ",
+                     "Caption Label10 ", "Caption Label11 ", "Caption Label12 ",
+                     "Warn PP Коэффициенты не определены: амплитуда первой гармоники равна "
+                     "нулю."}));
+    fake::Type(form, "Text1", "1e400");
+    const Calls calls = CallsOf([&] { fake::Click(form, "Command1"); });
+    EXPECT_EQ(calls.back(),
+              "Warn PP Коэффициенты не определены: значения выходят за допустимый диапазон.");
+}
+
+}  // namespace
+}  // namespace harmcalc::ui
