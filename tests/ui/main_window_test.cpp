@@ -40,6 +40,19 @@ TEST_F(MainWindowTest, SingleEndedHidesTheMainWindowAndShowsForm2) {
     EXPECT_EQ(FocusName(), "Text1");
 }
 
+// The main window is hidden, not closed: a close would end the program by the frame's road
+// once the event loop runs.
+TEST_F(MainWindowTest, TheProgramRunsOnAfterTheChoice) {
+    constexpr int kWhile = 300;
+    EXPECT_FALSE(EventLoopEndsAfter([this] { Click(Button(main(), "Command1")); }, kWhile));
+    EXPECT_TRUE(Widget(program_->Form2()).isVisible());
+    program_.reset();
+    program_ = std::make_unique<Program>();
+    ShowAndActivate(program_->Form1());
+    EXPECT_FALSE(EventLoopEndsAfter([this] { Click(Button(main(), "Command2")); }, kWhile));
+    EXPECT_TRUE(Widget(program_->Form3()).isVisible());
+}
+
 TEST_F(MainWindowTest, PushPullHidesTheMainWindowAndShowsForm3) {
     Click(Button(main(), "Command2"));
     EXPECT_FALSE(Widget(main()).isVisible());

@@ -71,13 +71,13 @@ std::string WindowTest::FocusName() {
     return focus == nullptr ? std::string("(none)") : focus->objectName().toStdString();
 }
 
-bool WindowTest::EventLoopEndsAfter(const std::function<void()>& action) {
+bool WindowTest::EventLoopEndsAfter(const std::function<void()>& action, int guard_ms) {
     QTimer::singleShot(0, action);
     // Only a guard against a hang: a loop that End stops returns 0 long before.
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(1); });
-    guard.start(10000);
+    guard.start(guard_ms);
     const int status = QCoreApplication::exec();
     guard.stop();
     return status == 0;

@@ -52,8 +52,8 @@ class WindowTest : public ::testing::Test {
     // The object name of the widget that has the keyboard focus.
     static std::string FocusName();
     // Runs the event loop until something ends it; true when End stopped it (status 0) before
-    // the guard gave up.
-    static bool EventLoopEndsAfter(const std::function<void()>& action);
+    // the guard gave up after guard_ms.
+    static bool EventLoopEndsAfter(const std::function<void()>& action, int guard_ms = 10000);
 
     std::unique_ptr<Program> program_;
     std::vector<RecordedWarning> warnings_;
