@@ -242,7 +242,7 @@ TEST_P(Layout, EveryCaptionFitsItsControl) {
 INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::Values(kMain, kSingleEnded, kPushPull),
                          harmcalc::testing_support::ByName());
 
-// The free face with the metrics of "MS Sans Serif" is what the controls get here.
+// The free face with Arial's metrics, the nearest to "MS Sans Serif", is what the controls get.
 TEST_F(WindowTest, ControlFontFallsBackToAMetricCompatibleFace) {
     Form& form = program_->Form2();
     const QFontInfo info(Control<QLabel>(form, "Label1").font());

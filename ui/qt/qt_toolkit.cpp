@@ -349,7 +349,8 @@ void PrepareApplication() {
     }
 #endif
 
-    // Faces with the metrics of "MS Sans Serif", the free one first; then the platform's sans.
+    // No free face has the metrics of the bitmap "MS Sans Serif"; Liberation Sans and Arimo have
+    // Arial's, the nearest common face, so they come first, then Arial, then the platform's sans.
     QFont::insertSubstitutions(
         ToQString(kControlFontFamily),
         {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
