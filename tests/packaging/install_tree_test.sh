@@ -23,8 +23,13 @@ metainfo=share/metainfo/$app_id.metainfo.xml
 for program in bin/harmcalc bin/harmcalc-cli; do
     [ -f "$prefix/$program" ] && [ -x "$prefix/$program" ] || fail "$program is not an installed program"
 done
-for file in "$desktop" "$metainfo"; do
+for file in "$desktop" "$metainfo" share/man/man1/harmcalc.1.gz share/man/man1/harmcalc-cli.1.gz \
+    share/doc/harmcalc/copyright share/doc/harmcalc/changelog.gz; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+# man finds the installed pages by name under the prefix.
+for name in harmcalc harmcalc-cli; do
+    MANPATH=$prefix/share/man man -w "$name" >/dev/null 2>&1 || fail "man does not find $name"
 done
 # Each icon must be the size its folder promises, or the desktop scales the wrong one.
 for size in 16 32 48 64 128 256; do
