@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace harmcalc {
@@ -110,9 +111,29 @@ ScannedNumber ScanNumber(std::string_view text) {
     return number;
 }
 
+// Most fields hold a plain number with nothing inside it to skip: std::from_chars then stops
+// where the grammar stops, and the scan is not needed. Anything it might read otherwise (blanks
+// or an exponent letter where it stopped, a plus sign, an overflow) is left to the scan.
+std::optional<double> PlainNumber(std::string_view text) {
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    const char* const mantissa = first != last && *first == '-' ? first + 1 : first;
+    if (mantissa == last || !(IsDigit(*mantissa) || *mantissa == '.'))
+        return std::nullopt;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error != std::errc{})
+        return std::nullopt;
+    if (stop != last && (IsIgnoredBlank(*stop) || *stop == 'E' || *stop == 'e' || *stop == '.'))
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 double FieldValue(std::string_view text) {
+    if (const auto plain = PlainNumber(text))
+        return *plain;
     const ScannedNumber number = ScanNumber(text);
     if (!number.has_mantissa_digits)
         return 0.0;
@@ -120,7 +141,7 @@ double FieldValue(std::string_view text) {
     // Without blanks inside, the text itself is read and nothing is copied.
     std::string_view characters = text.substr(number.begin, number.end - number.begin);
     std::string compacted;
-    if (characters.find_first_of(" \t\n") != std::string_view::npos) {
+    if (std::any_of(characters.begin(), characters.end(), IsIgnoredBlank)) {
         compacted.reserve(characters.size());
         std::copy_if(characters.begin(), characters.end(), std::back_inserter(compacted),
                      [](char c) { return !IsIgnoredBlank(c); });
@@ -138,6 +159,13 @@ double FieldValue(std::string_view text) {
         magnitude = number.order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return number.negative ? -magnitude : magnitude;
+}
+
+bool IsStrictNumber(std::string_view text) {
+    const ScannedNumber number = ScanNumber(text);
+    return number.has_mantissa_digits &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(number.end), text.end(),
+                       IsIgnoredBlank);
 }
 
 bool RoundsSafely(float value) {
@@ -171,67 +199,74 @@ void RoundToHundredths(float& value) {
     value = hundredths / 100.0F;
 }
 
-std::string ResultText(float value, std::string_view decimal_separator) {
-    if (value == 0.0F)
-        return "0";
+namespace {
 
+constexpr float kExactHundredthsLimit = 16777.216F;
+
+// A whole number of hundredths as a decimal: no trailing zeros, no separator when whole.
+char* WriteHundredths(bool negative, std::int64_t hundredths, std::string_view decimal_separator,
+                      char* out) {
+    if (negative)
+        *out++ = '-';
+    std::array<char, 8> digits{};
+    std::size_t count = 0;
+    for (std::int64_t rest = hundredths / 100; count == 0 || rest > 0; rest /= 10)
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    while (count > 0)
+        *out++ = digits[--count];
+    const auto tenths = static_cast<char>('0' + hundredths / 10 % 10);
+    const auto last = static_cast<char>('0' + hundredths % 10);
+    if (tenths != '0' || last != '0') {
+        out = std::copy(decimal_separator.begin(), decimal_separator.end(), out);
+        *out++ = tenths;
+        if (last != '0')
+            *out++ = last;
+    }
+    return out;
+}
+
+}  // namespace
+
+char* WriteResultText(float value, std::string_view decimal_separator, char* out) {
+    if (std::isnan(value)) {
+        // The sign of a NaN means nothing to a reader.
+        return std::copy_n("nan", 3, out);
+    }
+    if (value == 0.0F) {
+        *out = '0';
+        return out + 1;
+    }
+    // Below 16 777.216 what RoundToHundredths leaves is the float nearest to a whole number of
+    // hundredths, and its seven-digit text is that number: written straight from the integer.
+    const float magnitude = std::fabs(value);
+    if (magnitude < kExactHundredthsLimit) {
+        // Exact in double: 24 bits times 7.
+        const auto hundredths =
+            static_cast<std::int64_t>(static_cast<double>(magnitude) * 100.0 + 0.5);
+        if (static_cast<float>(static_cast<double>(hundredths) / 100.0) == magnitude)
+            return WriteHundredths(value < 0.0F, hundredths, decimal_separator, out);
+    }
     // Seven significant digits, correctly rounded from the exact value (a tie goes to the even
-    // digit), as [-]d.dddddde[+-]XX.
-    std::array<char, 32> scientific{};
+    // digit), trailing zeros dropped, exponent form from 1E+07 and below 1E-04; infinities come
+    // out as inf and -inf.
+    std::array<char, kResultTextMaxLength + 4> text{};
     const auto converted =
-        std::to_chars(scientific.data(), scientific.data() + scientific.size(),
-                      static_cast<double>(value), std::chars_format::scientific, 6);
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 7);
     assert(converted.ec == std::errc{});
-    const char* p = scientific.data();
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-
-    std::array<char, 7> digits{};
-    std::size_t digit_count = 0;
-    for (; *p != 'e'; ++p) {
-        if (*p != '.')
-            digits[digit_count++] = *p;
-    }
-    ++p;  // the 'e'
-    const bool exponent_negative = *p == '-';
-    int exponent = 0;
-    std::from_chars(p + 1, converted.ptr, exponent);
-    if (exponent_negative)
-        exponent = -exponent;
-    while (digit_count > 1 && digits[digit_count - 1] == '0')
-        --digit_count;
-    const std::string_view significant(digits.data(), digit_count);
-
-    std::string text;
-    if (negative)
-        text += '-';
-    if (exponent >= 7 || exponent < -4) {
-        text += significant.front();
-        if (significant.size() > 1) {
-            text += decimal_separator;
-            text += significant.substr(1);
-        }
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        text += exponent < 0 ? "E-" : "E+";
-        text += static_cast<char>('0' + magnitude / 10);
-        text += static_cast<char>('0' + magnitude % 10);
-    } else if (exponent < 0) {
-        text += '0';
-        text += decimal_separator;
-        text.append(static_cast<std::size_t>(-exponent - 1), '0');
-        text += significant;
-    } else {
-        const auto integer_count = static_cast<std::size_t>(exponent) + 1;
-        if (significant.size() <= integer_count) {
-            text += significant;
-            text.append(integer_count - significant.size(), '0');
+    for (const char* p = text.data(); p != converted.ptr; ++p) {
+        if (*p == '.') {
+            out = std::copy(decimal_separator.begin(), decimal_separator.end(), out);
         } else {
-            text += significant.substr(0, integer_count);
-            text += decimal_separator;
-            text += significant.substr(integer_count);
+            *out++ = *p == 'e' ? 'E' : *p;
         }
     }
+    return out;
+}
+
+std::string ResultText(float value, std::string_view decimal_separator) {
+    std::string text(kResultTextMaxLength + decimal_separator.size(), '\0');
+    text.resize(static_cast<std::size_t>(WriteResultText(value, decimal_separator, text.data()) -
+                                         text.data()));
     return text;
 }
 
@@ -240,6 +275,13 @@ std::string DisplayCoefficient(double coefficient, std::string_view decimal_sepa
     ShownValue = static_cast<float>(coefficient);
     RoundToHundredths(ShownValue);
     return ResultText(ShownValue, decimal_separator);
+}
+
+char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out) {
+    assert(IsShowable(coefficient));
+    ShownValue = static_cast<float>(coefficient);
+    RoundToHundredths(ShownValue);
+    return WriteResultText(ShownValue, decimal_separator, out);
 }
 
 }  // namespace harmcalc

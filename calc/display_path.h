@@ -3,6 +3,7 @@
 // (FieldValue); a coefficient goes in single precision into ShownValue, is rounded there to
 // hundredths (RoundToHundredths) and written as a label's text (ResultText).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ extern float ShownValue;
 // an optional exponent (E or e, optional sign, digits). Reading stops at the first character
 // that cannot continue the number; a text without a number reads as 0. Never fails.
 [[nodiscard]] double FieldValue(std::string_view text);
+
+// True when the whole text is one number in FieldValue's grammar, with at least one digit, and
+// nothing else but the blanks FieldValue skips: "12mA", "2,5", "5O" and "" are not. For the
+// companion's strict reading, which catches typos that a text box reads silently.
+[[nodiscard]] bool IsStrictNumber(std::string_view text);
 
 // Replaces value by its rounding to hundredths, in single precision: cut to whole thousandths,
 // then to hundredths, and a thousandths digit above 5 raises the hundredths by one.
@@ -33,12 +39,23 @@ void RoundToHundredths(float& value);
 
 // The text of a shown value with at most 7 significant digits, no trailing zeros, the given
 // decimal separator (the caller takes it from the user's regional settings) and no grouping.
-// Magnitudes of 10 000 000 and more or below 0.0001 are written as 1.5E+07 / 1.5E-05.
+// Magnitudes of 10 000 000 and more or below 0.0001 are written as 1.5E+07 / 1.5E-05; zero of
+// either sign as 0; infinities as inf and -inf, a NaN as nan. Total over all floats.
 [[nodiscard]] std::string ResultText(float value, std::string_view decimal_separator);
+
+// The longest result text, not counting its decimal separator: -1.234567E-38.
+inline constexpr std::size_t kResultTextMaxLength = 12;
+
+// ResultText written to out, which has room for kResultTextMaxLength characters plus the
+// separator; returns the end of the text. For callers that write many texts without allocating.
+char* WriteResultText(float value, std::string_view decimal_separator, char* out);
 
 // One whole display path for one coefficient: into ShownValue, rounded there, then its text.
 // Precondition: IsShowable(coefficient).
 [[nodiscard]] std::string DisplayCoefficient(double coefficient,
                                              std::string_view decimal_separator);
+
+// The same display path, its text written to out as WriteResultText writes it.
+char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out);
 
 }  // namespace harmcalc

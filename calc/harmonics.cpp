@@ -22,4 +22,8 @@ HarmonicResult AnalyzeOrdinates(const Ordinates& o) {
     return r;
 }
 
+double MeanCurrentShift(const Ordinates& o) {
+    return ((o.Iamax + o.Iamin) + 2.0 * (o.Ia1 + o.Ia2)) / 6.0 - o.Ia0;
+}
+
 }  // namespace harmcalc

@@ -29,4 +29,9 @@ struct HarmonicResult {
 // With A1 == 0 the coefficients are not numbers (see CheckPass).
 [[nodiscard]] HarmonicResult AnalyzeOrdinates(const Ordinates& ordinates);
 
+// How far the mean anode current over a period moves from the quiescent current, as the five
+// ordinates imply: ((Iamax + Iamin) + 2 (Ia1 + Ia2)) / 6 - Ia0. No window shows it; the
+// companion reports it for the user's interest.
+[[nodiscard]] double MeanCurrentShift(const Ordinates& ordinates);
+
 }  // namespace harmcalc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "calc/display_path.h"
 
@@ -17,6 +18,14 @@ PassStatus CheckPass(const Ordinates& o, const HarmonicResult& r) {
                                                   r.A1,    r.A2,  r.A3,  r.A4};
     if (!std::all_of(must_be_finite.begin(), must_be_finite.end(),
                      [](double x) { return std::isfinite(x); })) {
+        return PassStatus::OutOfRange;
+    }
+    // A square below the smallest normal double has lost digits or become zero, and the total
+    // with it: 1e-162 0 0 0 0 would show a total of 0 beside a second harmonic of 75.
+    const std::array<double, 4> amplitudes = {r.A1, r.A2, r.A3, r.A4};
+    if (std::any_of(amplitudes.begin(), amplitudes.end(), [](double a) {
+            return a != 0.0 && a * a < std::numeric_limits<double>::min();
+        })) {
         return PassStatus::OutOfRange;
     }
     const auto coefficients = ShownCoefficients(r);

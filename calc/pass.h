@@ -17,7 +17,8 @@ namespace harmcalc {
 enum class PassStatus {
     Shown,       // four finite coefficients that the display path can take
     Undefined,   // A1 is zero: no coefficient can be formed
-    OutOfRange,  // an ordinate or intermediate is not finite, or a coefficient cannot be shown
+    OutOfRange,  // an ordinate or intermediate is not finite, a nonzero amplitude's square is
+                 // below the smallest normal double, or a coefficient cannot be shown
 };
 
 // Judged before anything is shown, so that no coefficient outside the single-precision range is
