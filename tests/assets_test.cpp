@@ -205,17 +205,35 @@ std::optional<JpegFrame> jpegFrame(const Bytes& b) {
     return std::nullopt;
 }
 
-TEST(Emblem, IsAJpegOf190By196InColour) {
-    const Bytes jpg = readAsset("emblem.jpg");
+struct EmblemRow {
+    const char* name;
+    const char* file;
+    unsigned width, height;
+};
+
+// The picture for normal density, and Qt's @2x one for a device pixel ratio of 2: the same
+// logical size, twice the pixels each way.
+constexpr std::array<EmblemRow, 2> kEmblems{{
+    {"normal", "emblem.jpg", 190, 196},
+    {"double", "emblem@2x.jpg", 380, 392},
+}};
+
+class Emblem : public ::testing::TestWithParam<EmblemRow> {};
+
+TEST_P(Emblem, IsAJpegOfItsSizeInColour) {
+    const Bytes jpg = readAsset(GetParam().file);
     ASSERT_GE(jpg.size(), 4u);
     EXPECT_EQ(jpg[0], 0xFF);
     EXPECT_EQ(jpg[1], 0xD8);  // SOI
 
     const auto frame = jpegFrame(jpg);
     ASSERT_TRUE(frame.has_value()) << "no SOF0/SOF2 frame header";
-    EXPECT_EQ(frame->width, 190u);
-    EXPECT_EQ(frame->height, 196u);
+    EXPECT_EQ(frame->width, GetParam().width);
+    EXPECT_EQ(frame->height, GetParam().height);
     EXPECT_EQ(frame->components, 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Emblem, ::testing::ValuesIn(kEmblems),
+                         harmcalc::testing_support::ByName());
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Draws the program's pictures: the triode emblem of the "About" box and the
-// window icon (a multi-image .ico for Windows, PNGs for the hicolor theme).
+// Draws the program's pictures: the triode emblem of the main window, at normal and at
+// double density, and the window icon (a multi-image .ico for Windows, PNGs for the hicolor
+// theme).
 // Usage: make_assets OUTPUT_DIR
 
 #include <QDir>
@@ -245,10 +246,13 @@ void drawBase(QPainter& p) {
     p.drawArc(QRectF(48, 158, 94, 14), 180 * 16, 180 * 16);
 }
 
-QImage drawEmblem() {
-    QImage img(190, 196, QImage::Format_RGB32);
+// The emblem is drawn in its 190 x 196 logical pixels; scale 2 draws the same picture with
+// twice the pixels for high-density screens, not an enlargement of the small one.
+QImage drawEmblem(int scale) {
+    QImage img(190 * scale, 196 * scale, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
 
     QLinearGradient bg(0, 0, 0, 196);
     bg.setColorAt(0, QColor(246, 245, 241));
@@ -524,7 +528,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    bool ok = drawEmblem().save(out.filePath("emblem.jpg"), "JPG", 90);
+    // Qt's naming: the @2x file is the picture for a device pixel ratio of 2.
+    bool ok = drawEmblem(1).save(out.filePath("emblem.jpg"), "JPG", 90);
+    ok = ok && drawEmblem(2).save(out.filePath("emblem@2x.jpg"), "JPG", 90);
     ok = ok && writeFile(out.filePath("icon.ico"),
                          encodeIco({{drawWindow(32, kMono, false), 1, kMonoPalette},
                                     {drawWindow(32, kVga, false), 4, kVgaPalette},
