@@ -7,10 +7,14 @@
 #include "calc/display_path.h"
 #include "tests/test_names.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/window_cases.h"
 #include "ui/push_pull_window.h"
 #include "ui/single_ended_window.h"
 
 namespace harmcalc::ui {
+namespace cases {
+using harmcalc::testing_support::PrintTo;
+}
 namespace {
 
 using harmcalc::testing_support::PrintTo;
@@ -26,58 +30,47 @@ std::vector<std::string> Shown(std::initializer_list<const char*> texts) {
     return shown;
 }
 
-struct SingleEndedCase {
-    std::string name;
-    std::vector<QString> texts;  // Text1 to Text5
-    std::vector<std::string> results;
-};
+template <std::size_t N>
+std::vector<std::string> Shown(const std::array<std::string, N>& texts) {
+    std::vector<std::string> shown;
+    for (const std::string& text : texts)
+        shown.push_back(Shown({text.c_str()})[0]);
+    return shown;
+}
+
+template <class Texts>
+std::vector<QString> Typed(const Texts& texts) {
+    std::vector<QString> typed;
+    for (const std::string& text : texts)
+        typed.push_back(QString::fromStdString(text));
+    return typed;
+}
 
 class SingleEndedPasses : public WindowTest,
-                          public ::testing::WithParamInterface<SingleEndedCase> {};
+                          public ::testing::WithParamInterface<cases::SingleEndedPass> {};
 
 TEST_P(SingleEndedPasses, ShowTheCoefficientsOnCalculate) {
     const auto& c = GetParam();
     Form& form = program_->Form2();
     ShowAndActivate(form);
-    TypeBoxes(form, c.texts);
+    TypeBoxes(form, Typed(c.texts));
     Click(Button(form, "Command1"));
-    EXPECT_EQ(Results(form), c.results);
+    EXPECT_EQ(Results(form), Shown(c.results));
     EXPECT_TRUE(warnings_.empty());
-    EXPECT_EQ(BoxTexts(form, 5), c.texts);  // the boxes keep what was typed
+    EXPECT_EQ(BoxTexts(form, 5), Typed(c.texts));  // the boxes keep what was typed
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Form2, SingleEndedPasses,
-    ::testing::Values(
-        SingleEndedCase{
-            "Typical", {"100", "75", "50", "27", "5"}, Shown({"2.62", "0.35", "0.52", "2.7"})},
-        SingleEndedCase{
-            "Second", {"120", "90", "55", "25", "2"}, Shown({"4.92", "3.28", "1.09", "6.01"})},
-        SingleEndedCase{
-            "BottomToTop", {"5", "27", "50", "75", "100"}, Shown({"2.62", "0.35", "0.52", "2.7"})},
-        SingleEndedCase{"Linear", {"100", "75", "50", "25", "0"}, Shown({"0", "0", "0", "0"})},
-        SingleEndedCase{
-            "AboveHundred", {"10", "6", "7", "13", "0"}, Shown({"100", "400", "200", "458.26"})},
-        SingleEndedCase{"TextsReadAsNumbers",
-                        {" 100", "75mA", "5E1", "2 7", "5.0.1"},
-                        Shown({"2.62", "0.35", "0.52", "2.7"})}),
-    harmcalc::testing_support::ByName());
+INSTANTIATE_TEST_SUITE_P(Form2, SingleEndedPasses, ::testing::ValuesIn(cases::kSingleEndedPasses),
+                         harmcalc::testing_support::ByName());
 
-struct PushPullCase {
-    std::string name;
-    int row;  // -1: no row selected
-    std::vector<std::string> results;
-};
-
-class PushPullPasses : public WindowTest, public ::testing::WithParamInterface<PushPullCase> {};
+class PushPullPasses : public WindowTest,
+                       public ::testing::WithParamInterface<cases::PushPullPass> {};
 
 TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
     const auto& c = GetParam();
     Form& form = program_->Form3();
     ShowAndActivate(form);
-    const bool small_set = c.name == "RowFive";
-    TypeBoxes(form, small_set ? std::vector<QString>{"80", "50", "30"}
-                              : std::vector<QString>{"120", "75", "40"});
+    TypeBoxes(form, Typed(c.texts));
     auto& list = Control<ListBox>(form, "List1");
     if (c.row >= 0) {
         // By mouse, as a user picks a row: scrolled into view, then clicked.
@@ -87,18 +80,13 @@ TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
         ASSERT_EQ(ListIndex(list), c.row);
     }
     Click(Button(form, "Command1"));
-    EXPECT_EQ(Results(form), c.results);
+    EXPECT_EQ(Results(form), Shown(c.results));
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(ListIndex(list), c.row);  // the list keeps its selection
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Form3, PushPullPasses,
-    ::testing::Values(PushPullCase{"RowThree", 2, Shown({"0.46", "7.69", "0.23", "7.71"})},
-                      PushPullCase{"NoRow", -1, Shown({"0", "7.69", "0", "7.69"})},
-                      PushPullCase{"RowTen", 9, Shown({"1.54", "7.69", "0.77", "7.88"})},
-                      PushPullCase{"RowFive", 4, Shown({"0.58", "7.69", "0.58", "7.73"})}),
-    harmcalc::testing_support::ByName());
+INSTANTIATE_TEST_SUITE_P(Form3, PushPullPasses, ::testing::ValuesIn(cases::kPushPullPasses),
+                         harmcalc::testing_support::ByName());
 
 TEST_F(WindowTest, SingleEndedWindowStartsEmpty) {
     Form& form = program_->Form2();
@@ -187,24 +175,13 @@ TEST_F(WindowTest, ChangingOnlyTheRowKeepsTheThirdHarmonic) {
     }
 }
 
-struct FailedPassCase {
-    std::string name;
-    bool push_pull;
-    std::vector<QString> texts;
-    QString message;
-};
-
-class FailedPasses : public WindowTest, public ::testing::WithParamInterface<FailedPassCase> {};
-
-const QString kUndefined =
-    QStringLiteral("Коэффициенты не определены: амплитуда первой гармоники равна нулю.");
-const QString kOutOfRange =
-    QStringLiteral("Коэффициенты не определены: значения выходят за допустимый диапазон.");
+class FailedPasses : public WindowTest, public ::testing::WithParamInterface<cases::FailedPass> {};
 
 // A pass that cannot be shown clears the results, says why, and leaves the inputs and the
 // program as they were; the next good pass is right.
 TEST_P(FailedPasses, ClearTheResultsAndWarn) {
     const auto& c = GetParam();
+    const std::vector<QString> texts = Typed(c.texts);
     Form& form = c.push_pull ? static_cast<Form&>(program_->Form3()) : program_->Form2();
     ShowAndActivate(form);
     const std::vector<QString> good = c.push_pull
@@ -214,13 +191,13 @@ TEST_P(FailedPasses, ClearTheResultsAndWarn) {
     Click(Button(form, "Command1"));
     ASSERT_FALSE(Results(form)[0].empty());
 
-    TypeBoxes(form, c.texts);
+    TypeBoxes(form, texts);
     Click(Button(form, "Command1"));
     EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
     ASSERT_EQ(warnings_.size(), 1U);
     EXPECT_EQ(warnings_[0].title, Widget(form).windowTitle());
-    EXPECT_EQ(warnings_[0].text, c.message);
-    EXPECT_EQ(BoxTexts(form, c.texts.size()), c.texts);
+    EXPECT_EQ(warnings_[0].text, QString::fromStdString(c.message));
+    EXPECT_EQ(BoxTexts(form, texts.size()), texts);
     EXPECT_TRUE(Widget(form).isVisible());
 
     TypeBoxes(form, good);
@@ -230,21 +207,8 @@ TEST_P(FailedPasses, ClearTheResultsAndWarn) {
     EXPECT_EQ(warnings_.size(), 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, FailedPasses,
-    ::testing::Values(
-        FailedPassCase{"SingleEndedEmpty", false, {"", "", "", "", ""}, kUndefined},
-        FailedPassCase{"SingleEndedAllEqual", false, {"10", "10", "10", "10", "10"}, kUndefined},
-        FailedPassCase{
-            "SingleEndedBeyondDouble", false, {"1e400", "75", "50", "27", "5"}, kOutOfRange},
-        FailedPassCase{
-            "SingleEndedBeyondSingle", false, {"3e-30", "0", "1e10", "0", "0"}, kOutOfRange},
-        FailedPassCase{
-            "SingleEndedBeyondRounding", false, {"3e-30", "0", "1e4", "0", "0"}, kOutOfRange},
-        FailedPassCase{"PushPullEmpty", true, {"", "", ""}, kUndefined},
-        FailedPassCase{"PushPullOverflow", true, {"1.7e308", "1e308", "0"}, kOutOfRange},
-        FailedPassCase{"PushPullHugeDigits", true, {QString(400, u'9'), "1", "1"}, kOutOfRange}),
-    harmcalc::testing_support::ByName());
+INSTANTIATE_TEST_SUITE_P(Windows, FailedPasses, ::testing::ValuesIn(cases::kFailedPasses),
+                         harmcalc::testing_support::ByName());
 
 TEST_F(WindowTest, ScreenReadersAnnounceTitles) {
     Form& single_ended = program_->Form2();

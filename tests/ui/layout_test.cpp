@@ -9,105 +9,38 @@
 
 #include "tests/test_names.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/window_cases.h"
 #include "ui/main_window.h"
 #include "ui/push_pull_window.h"
 #include "ui/single_ended_window.h"
 
 namespace harmcalc::ui {
+namespace cases {
+using harmcalc::testing_support::PrintTo;
+}
 namespace {
 
 using testing_support::WindowTest;
 
-struct ExpectedControl {
-    const char* name;
-    const char* kind;  // the Qt class standing for the control
-    const char* caption;
-    int left, top, width, height;  // twips
-    double points;                 // 0: the toolkit's default font
-};
+using cases::Kind;
+using ExpectedControl = cases::Control;
+using ExpectedWindow = cases::Window;
 
-struct ExpectedWindow {
-    std::string name;
-    const char* caption;
-    int width, height;
-    std::vector<ExpectedControl> controls;
-    std::vector<std::string> focus_order;  // from the first control, once round
-};
-
-constexpr const char* kLabel = "QLabel";
-constexpr const char* kTextBox = "QLineEdit";
-constexpr const char* kButton = "QPushButton";
-constexpr const char* kList = "QListWidget";
-
-const ExpectedWindow kMain{"Form1",
-                           "Расчёт коэффициента гармоник",
-                           6960,
-                           5205,
-                           {
-                               {"Command1", kButton, "SE", 240, 600, 1335, 615, 12},
-                               {"Command2", kButton, "PP", 5160, 600, 1455, 615, 12},
-                               {"Command3", kButton, "Выход", 2520, 3720, 1695, 495, 12},
-                               {"Label1", kLabel, nullptr, 2160, 4680, 2415, 255, 9.75},
-                               {"Image1", kLabel, "", 1920, 360, 2850, 2940, 0},
-                           },
-                           {"Command1", "Command2", "Command3"}};
-
-const ExpectedWindow kSingleEnded{
-    "Form2",
-    "SE",
-    4680,
-    4110,
-    {
-        {"Label1", kLabel, "Iamax (mA)", 240, 360, 1215, 255, 9.75},
-        {"Text1", kTextBox, "", 1680, 240, 735, 405, 9.75},
-        {"Label2", kLabel, "Ia1 (mA)", 240, 960, 1215, 255, 9.75},
-        {"Text2", kTextBox, "", 1680, 840, 735, 405, 9.75},
-        {"Label13", kLabel, "Ia0 (mA)", 240, 1560, 1215, 255, 9.75},
-        {"Text3", kTextBox, "", 1680, 1440, 735, 405, 9.75},
-        {"Label3", kLabel, "Ia2 (mA)", 240, 2160, 1215, 255, 9.75},
-        {"Text4", kTextBox, "", 1680, 2040, 735, 405, 9.75},
-        {"Label4", kLabel, "Iamin (mA)", 240, 2760, 1215, 255, 9.75},
-        {"Text5", kTextBox, "", 1680, 2640, 735, 405, 9.75},
-        {"Command1", kButton, "Рассчитать", 2880, 360, 1455, 375, 9.75},
-        {"Label5", kLabel, "Кг2 (%)", 2640, 1080, 855, 255, 9.75},
-        {"Label9", kLabel, "", 3720, 1080, 735, 255, 9.75},
-        {"Label6", kLabel, "Кг3 (%)", 2640, 1560, 855, 255, 9.75},
-        {"Label10", kLabel, "", 3720, 1560, 735, 255, 9.75},
-        {"Label7", kLabel, "Кг4 (%)", 2640, 2040, 855, 255, 9.75},
-        {"Label11", kLabel, "", 3720, 2040, 735, 255, 9.75},
-        {"Label8", kLabel, "Кг (%)", 2640, 2520, 855, 255, 9.75},
-        {"Label12", kLabel, "", 3720, 2520, 735, 255, 9.75},
-        {"Command2", kButton, "Выход", 1560, 3480, 1215, 375, 9.75},
-    },
-    {"Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Text5"}};
-
-const ExpectedWindow kPushPull{
-    "Form3",
-    "PP",
-    4905,
-    4710,
-    {
-        {"Label1", kLabel, "Iamax (mA)", 240, 360, 1215, 255, 9.75},
-        {"Text1", kTextBox, "", 1680, 240, 735, 405, 9.75},
-        {"Label2", kLabel, "Ia1 (mA)", 240, 960, 1215, 255, 9.75},
-        {"Text2", kTextBox, "", 1680, 840, 735, 405, 9.75},
-        {"Label13", kLabel, "Ia0 (mA)", 240, 1560, 1215, 255, 9.75},
-        {"Text3", kTextBox, "", 1680, 1440, 735, 405, 9.75},
-        {"List1", kList, nullptr, 840, 3120, 615, 1035, 0},
-        {"Command1", kButton, "Рассчитать", 2880, 360, 1695, 375, 9.75},
-        {"Command2", kButton, "Выход", 3120, 3720, 1095, 375, 12},
-        {"Label5", kLabel, "Кг2 (%)", 2760, 1080, 855, 255, 9.75},
-        {"Label9", kLabel, "", 3840, 1080, 735, 255, 9.75},
-        {"Label6", kLabel, "Кг3 (%)", 2760, 1680, 855, 255, 9.75},
-        {"Label10", kLabel, "", 3840, 1680, 735, 255, 9.75},
-        {"Label7", kLabel, "Кг4 (%)", 2760, 2280, 855, 255, 9.75},
-        {"Label11", kLabel, "", 3840, 2280, 735, 255, 9.75},
-        {"Label8", kLabel, "Кг (%)", 2760, 2880, 855, 255, 9.75},
-        {"Label12", kLabel, "", 3840, 2880, 735, 255, 9.75},
-        {"Label3", kLabel, "Коэффициент", 480, 2160, 1575, 255, 9.75},
-        {"Label4", kLabel, " асимметрии (%)", 360, 2640, 1935, 255, 9.75},
-    },
-    {"Text1", "Text2", "Text3", "List1", "Command1", "Command2"}};
+// The Qt class that stands for each kind of control.
+const char* QtClass(Kind kind) {
+    switch (kind) {
+        case Kind::TextBox:
+            return "QLineEdit";
+        case Kind::Button:
+            return "QPushButton";
+        case Kind::List:
+            return "QListWidget";
+        case Kind::Label:
+        case Kind::Image:
+            break;
+    }
+    return "QLabel";
+}
 
 Form& Open(Program& program, const std::string& name) {
     if (name == "Form1")
@@ -152,7 +85,7 @@ TEST_P(Layout, MatchesItsTable) {
         SCOPED_TRACE(control.name);
         auto* widget = Widget(form).findChild<QWidget*>(control.name, Qt::FindDirectChildrenOnly);
         ASSERT_NE(widget, nullptr);
-        EXPECT_STREQ(widget->metaObject()->className(), control.kind);
+        EXPECT_STREQ(widget->metaObject()->className(), QtClass(control.kind));
         if (control.caption != nullptr) {
             EXPECT_EQ(CaptionOf(*widget), QString::fromUtf8(control.caption));
         }
@@ -170,10 +103,8 @@ TEST_P(Layout, MatchesItsTable) {
         }
         if (qobject_cast<QLabel*>(widget) != nullptr) {
             // Only a result takes the focus, and only from the click that selects its text.
-            const std::string name = control.name;
-            const bool result =
-                name == "Label9" || name == "Label10" || name == "Label11" || name == "Label12";
-            EXPECT_EQ(widget->focusPolicy(), result ? Qt::ClickFocus : Qt::NoFocus);
+            EXPECT_EQ(widget->focusPolicy(),
+                      cases::IsResult(control.name) ? Qt::ClickFocus : Qt::NoFocus);
         }
         // No caption carries an access key and no button is a default button.
         EXPECT_FALSE(CaptionOf(*widget).contains(u'&'));
@@ -239,7 +170,7 @@ TEST_P(Layout, EveryCaptionFitsItsControl) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::Values(kMain, kSingleEnded, kPushPull),
+INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::ValuesIn(cases::kWindows),
                          harmcalc::testing_support::ByName());
 
 // The free face with Arial's metrics, the nearest to "MS Sans Serif", is what the controls get.
