@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -25,11 +26,49 @@ namespace {
 
 // Told no format, Qt asks every image plugin about a picture (loading SVG, GIF, ICO and JPEG
 // support at start-up); the resource's suffix names the format well enough.
-QPixmap LoadPicture(const QString& path) {
-    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+// On a screen of 1.5 device pixels to the logical one or more, the picture drawn at double
+// density (Qt's name@2x.ext beside name.ext) is nearer the screen than an enlargement; its
+// pixmap keeps the logical size of the normal one.
+QPixmap LoadPicture(const QString& path, qreal device_pixel_ratio = 1.0) {
+    const QFileInfo normal(path);
+    const QString dense_path =
+        normal.path() + u'/' + normal.completeBaseName() + QStringLiteral("@2x.") + normal.suffix();
+    const bool dense = device_pixel_ratio >= 1.5 && QFile::exists(dense_path);
+    QImageReader reader(dense ? dense_path : path, normal.suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    pixmap.setDevicePixelRatio(dense ? 2.0 : 1.0);
+    return pixmap;
 }
+
+// The emblem's control: the picture for its window's density, chosen again when the window
+// moves to a screen of another density.
+class Picture : public QLabel {
+  public:
+    Picture(QString path, QWidget* parent) : QLabel(parent), path_(std::move(path)) { Choose(); }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+            || event->type() == QEvent::DevicePixelRatioChange
+#endif
+        )
+            Choose();
+        return QLabel::event(event);
+    }
+
+  private:
+    void Choose() {
+        const qreal ratio = devicePixelRatioF();
+        const bool dense = pixmap().devicePixelRatio() > 1.0;
+        if (!pixmap().isNull() && dense == (ratio >= 1.5))
+            return;
+        setPixmap(LoadPicture(path_, ratio));
+    }
+
+    QString path_;
+};
 
 constexpr const char* kResultProperty = "harmcalcResult";
 
@@ -87,8 +126,7 @@ QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layou
             break;
         }
         case ControlKind::Image: {
-            auto* image = new QLabel(&form);
-            image->setPixmap(LoadPicture(PicturePath(layout.caption)));
+            auto* image = new Picture(PicturePath(layout.caption), &form);
             image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             image->setScaledContents(false);
             widget = image;
