@@ -1,117 +1,178 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
-#include <cstdio>
-#include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "calc/pass.h"
 #include "cli/batch.h"
-#include "common/captions.h"
+#include "cli/io.h"
+#include "cli/text.h"
 #include "common/regional.h"
+#include "common/std_descriptors.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using harmcalc::cli::kExitFailed;
+using harmcalc::cli::kExitOk;
+using harmcalc::cli::kExitUsage;
 
 constexpr std::string_view kUsage =
-    "usage: harmcalc-cli se IAMAX IA1 IA0 IA2 IAMIN\n"
-    "       harmcalc-cli pp IAMAX IA1 IA0 [ROW]\n"
-    "       harmcalc-cli --batch < cases.tsv\n"
-    "       harmcalc-cli --help | --version\n"
+    "Usage: harmcalc-cli [--json] [--strict] se IAMAX IA1 IA0 IA2 IAMIN\n"
+    "  or:  harmcalc-cli [--json] [--strict] pp IAMAX IA1 IA0 [ROW]\n"
+    "  or:  harmcalc-cli --batch [--json] [--strict] [FILE]...\n";
+
+constexpr std::string_view kTryHelp = "Try 'harmcalc-cli --help' for more information.\n";
+
+// Laid out for help2man: usage, a description, then sections of option-like lines.
+constexpr std::string_view kHelpBody =
+    "Compute the harmonic coefficients of an amplifier stage by the five-ordinate method:\n"
+    "the second-, third- and fourth-harmonic coefficients and the total harmonic coefficient,\n"
+    "in percent, rounded to hundredths, exactly as the calculator's windows show them.\n"
     "\n"
-    "Values (mA) are read like the text boxes read them; ROW is the asymmetry in percent, 1 to "
-    "10.\n"
-    "Batch lines are tab-separated: se and five values, or pp, three values and a ROW field\n"
-    "(empty for none). Each gives one line: four results, undefined, out-of-range or error.\n";
+    "se takes the five ordinates of a single-ended stage (mA); pp takes three ordinates of one\n"
+    "arm of a push-pull stage and the asymmetry ROW in percent, 1 to 10 (omitted or empty for\n"
+    "none). Each result is printed under its caption, one per line, separated by a tab.\n"
+    "\n"
+    "Options:\n"
+    "  --batch        read cases from each FILE in turn, one per line; - or no FILE\n"
+    "                 reads standard input\n"
+    "  --json         write one JSON object per case (JSON Lines) instead of text\n"
+    "  --strict       accept only values that are exactly one number (see Values)\n"
+    "  --             end the options\n"
+    "  -h, --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Options come before the command or the files, in any order.\n"
+    "\n"
+    "Values:\n"
+    "  Values are read as the windows' text boxes read them: blanks are skipped anywhere,\n"
+    "  then an optional sign, digits with at most one full stop and an optional exponent\n"
+    "  (E, optional sign, digits); the rest of the text is ignored (12mA reads as 12, 2,5\n"
+    "  as 2) and a text without a number reads as 0. With --strict, a value must be one such\n"
+    "  number with at least one digit and nothing else but blanks: 5O, 12mA, 2,5 and an\n"
+    "  empty value are errors. Results follow the regional settings (LC_ALL, LC_NUMERIC,\n"
+    "  LANG): a comma under Russian ones.\n"
+    "\n"
+    "Batch format:\n"
+    "  Each line holds tab-separated fields: se and five values, or pp, three values and an\n"
+    "  optional ROW field (an empty one means none). A carriage return before the line feed\n"
+    "  is ignored, and so is a UTF-8 byte-order mark at the start of a file. Each case gives\n"
+    "  one line: the four results separated by tabs, undefined (the fundamental's amplitude\n"
+    "  is zero), out-of-range, or error, with FILE:LINE and the reason on standard error\n"
+    "  (<stdin> for standard input). Empty lines and lines starting with # are copied as\n"
+    "  they are, so that the output lines up with the input.\n"
+    "\n"
+    "JSON output:\n"
+    "  One object per case, on one line; comment and empty lines give none. Members: kind\n"
+    "  (se or pp), status (shown, undefined, out-of-range or error), message (unless\n"
+    "  shown), texts (the four results as shown, or null), Harm2, Harm3, Harm4, HarmTotal\n"
+    "  and A1 to A4 before any rounding, and mean_shift, the shift of the mean anode current\n"
+    "  from Ia0 that the five ordinates imply, ((Iamax + Iamin) + 2 (Ia1 + Ia2)) / 6 - Ia0\n"
+    "  (for pp, of the five push-pull ordinates built from the three values). Numbers are in\n"
+    "  the shortest form that reads back exactly, always with a full stop; a value that is\n"
+    "  infinite or not a number is null. An error object has kind (null when unknown),\n"
+    "  status and message only.\n"
+    "\n"
+    "Exit status:\n"
+    "  0      the results were written; in a batch, also when lines are undefined or\n"
+    "         out-of-range\n"
+    "  1      single form: the case is undefined or out of range; batch: a line is\n"
+    "         malformed (error), a FILE cannot be opened or read; any form: the output\n"
+    "         cannot be written\n"
+    "  2      usage error: unknown option, wrong number of values, bad ROW, or (--strict)\n"
+    "         a value that is not a number, in the single form\n"
+    "\n"
+    "Examples:\n"
+    "  harmcalc-cli se 100 75 50 27 5\n"
+    "                 results of a single-ended stage: 2.62, 0.35, 0.52 and 2.7\n"
+    "  harmcalc-cli pp 120 75 40 3\n"
+    "                 a push-pull stage with 3 % asymmetry\n"
+    "  harmcalc-cli --batch --json cases.tsv\n"
+    "                 one JSON object per case of a file\n";
 
-// Splits at every tab; a trailing carriage return of a CRLF file is dropped first.
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const auto tab = line.find('\t');
-        fields.push_back(line.substr(0, tab));
-        if (tab == std::string_view::npos)
-            break;
-        line.remove_prefix(tab + 1);
-    }
-    return fields;
-}
+struct Options {
+    bool batch = false;
+    bool json = false;
+    bool strict = false;
+};
 
-int RunBatch() {
-    std::ios::sync_with_stdio(false);
-    const std::string separator = harmcalc::DecimalSeparator();
-    int status = kExitOk;
-    std::string line;
-    // One line in, one line out; nothing is kept, so memory stays bounded.
-    for (unsigned long long number = 1; std::getline(std::cin, line); ++number) {
-        const auto fields = SplitTabs(line);
-        const auto parsed = harmcalc::cli::ParseCase(fields.front(), std::span(fields).subspan(1),
-                                                     /*allow_missing_row=*/false);
-        if (!parsed.ordinates) {
-            std::cout << "error\n";
-            std::cerr << "line " << number << ": " << parsed.error << '\n';
-            status = kExitFailed;
-            continue;
-        }
-        std::cout << harmcalc::cli::BatchLine(*parsed.ordinates, separator) << '\n';
+// Writes what is left, reporting a failure once; the exit status to return.
+int Finish(harmcalc::cli::Output& out, int status) {
+    if (!out.Flush()) {
+        harmcalc::cli::Diagnose("write error: " + harmcalc::cli::Reason(out.Error()));
+        return kExitFailed;
     }
-    std::cout.flush();
     return status;
 }
 
-int RunSingle(std::string_view kind, std::span<const std::string_view> values) {
-    const auto parsed = harmcalc::cli::ParseCase(kind, values, /*allow_missing_row=*/true);
-    if (!parsed.ordinates) {
-        std::cerr << "harmcalc-cli: " << parsed.error << "\n\n" << kUsage;
-        return kExitUsage;
-    }
-    const auto outcome = harmcalc::RunPass(*parsed.ordinates, harmcalc::DecimalSeparator());
-    switch (outcome.status) {
-        case harmcalc::PassStatus::Undefined:
-            std::cerr << "harmcalc-cli: coefficients undefined: the fundamental's amplitude is "
-                         "zero\n";
-            return kExitFailed;
-        case harmcalc::PassStatus::OutOfRange:
-            std::cerr << "harmcalc-cli: coefficients undefined: values out of range\n";
-            return kExitFailed;
-        case harmcalc::PassStatus::Shown:
-            break;
-    }
-    for (std::size_t i = 0; i < outcome.texts.size(); ++i) {
-        std::cout << harmcalc::kResultCaptions[i] << '\t' << outcome.texts[i] << '\n';
-    }
-    return kExitOk;
+int UsageError(std::string_view message) {
+    std::string text = "harmcalc-cli: ";
+    text += message;
+    text += "\n";
+    text += kUsage;
+    text += kTryHelp;
+    harmcalc::cli::WriteToStandardError(text);
+    return kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything opens a descriptor: a closed standard output must still fail as one.
+    const harmcalc::cli::ClosedAtStart closed = harmcalc::cli::FindClosedStandardDescriptors();
+    harmcalc::ReopenClosedStandardDescriptors();
+    harmcalc::cli::Output out(closed.output);
+
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        std::cerr << kUsage;
-        return kExitUsage;
-    }
-    const std::string_view first = args.front();
-    if (first == "--help" || first == "-h") {
-        std::cout << kUsage;
-        return kExitOk;
-    }
-    if (first == "--version") {
-        std::cout << "harmcalc-cli " << HARMCALC_VERSION_TEXT << '\n';
-        return kExitOk;
-    }
-    if (first == "--batch") {
-        if (args.size() != 1) {
-            std::cerr << "harmcalc-cli: --batch takes no arguments\n\n" << kUsage;
-            return kExitUsage;
+    Options options;
+    std::size_t first_operand = 0;
+    for (; first_operand < args.size(); ++first_operand) {
+        const std::string_view arg = args[first_operand];
+        if (arg == "--") {
+            ++first_operand;
+            break;
         }
-        return RunBatch();
+        if (arg.size() < 2 || arg.front() != '-')
+            break;
+        if (arg == "-h" || arg == "--help") {
+            out.Append(kUsage);
+            out.Append(kHelpBody);
+            return Finish(out, kExitOk);
+        }
+        if (arg == "--version") {
+            out.Append("harmcalc-cli " HARMCALC_VERSION_TEXT "\n");
+            return Finish(out, kExitOk);
+        }
+        if (arg == "--batch") {
+            options.batch = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
+        } else {
+            return UsageError("unknown option " + harmcalc::cli::Quoted(arg));
+        }
     }
-    return RunSingle(first, std::span(args).subspan(1));
+    const auto operands = std::span(args).subspan(first_operand);
+
+    if (options.batch) {
+        const int status = harmcalc::cli::RunBatch(operands, {options.json, options.strict}, closed,
+                                                   out, harmcalc::DecimalSeparator());
+        return Finish(out, status);
+    }
+    if (operands.empty())
+        return UsageError("a command is needed: se or pp");
+
+    const auto parsed = harmcalc::cli::ParseCase(operands.front(), operands.subspan(1),
+                                                 operands.size() - 1, options.strict);
+    if (!parsed.ordinates)
+        return UsageError(parsed.error);
+    harmcalc::cli::CaseWriter writer(out, harmcalc::DecimalSeparator(), options.json);
+    const harmcalc::PassStatus status = writer.WriteSingleCase(*parsed.kind, *parsed.ordinates);
+    if (status != harmcalc::PassStatus::Shown) {
+        harmcalc::cli::Diagnose(harmcalc::cli::StatusReason(status));
+        return Finish(out, kExitFailed);
+    }
+    return Finish(out, kExitOk);
 }

@@ -1,0 +1,219 @@
+#include "cli/io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace harmcalc::cli {
+
+namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+constexpr std::string_view kProgram = "harmcalc-cli: ";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+#ifdef _WIN32
+long SystemRead(int fd, char* data, std::size_t size) {
+    return _read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+}
+long SystemWrite(int fd, const char* data, std::size_t size) {
+    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+}
+#else
+long SystemRead(int fd, char* data, std::size_t size) {
+    ssize_t count = 0;
+    do {
+        count = ::read(fd, data, size);
+    } while (count < 0 && errno == EINTR);
+    return static_cast<long>(count);
+}
+long SystemWrite(int fd, const char* data, std::size_t size) {
+    ssize_t count = 0;
+    do {
+        count = ::write(fd, data, size);
+    } while (count < 0 && errno == EINTR);
+    return static_cast<long>(count);
+}
+#endif
+
+// Writes all of it, resuming after a partial write; the errno of a failure, or 0.
+int WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const long count = SystemWrite(fd, data, size);
+        if (count < 0)
+            return errno;
+        if (count == 0)
+            return EIO;
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+}  // namespace
+
+ClosedAtStart FindClosedStandardDescriptors() {
+    ClosedAtStart closed;
+#ifndef _WIN32
+    closed.input = fcntl(kStandardInput, F_GETFD) == -1 && errno == EBADF;
+    closed.output = fcntl(kStandardOutput, F_GETFD) == -1 && errno == EBADF;
+#else
+    // Descriptors are not inherited closed in the same way; the binary mode keeps line feeds
+    // and the bytes of the input as they are.
+    _setmode(kStandardInput, _O_BINARY);
+    _setmode(kStandardOutput, _O_BINARY);
+    _setmode(kStandardError, _O_BINARY);
+#endif
+    return closed;
+}
+
+Output::Output(bool closed_at_start) : buffer_(kBufferSize), closed_(closed_at_start) {}
+
+char* Output::Reserve(std::size_t size) {
+    if (buffer_.size() - used_ < size) {
+        Flush();
+        if (buffer_.size() < size)
+            buffer_.resize(size);
+    }
+    return buffer_.data() + used_;
+}
+
+void Output::Append(std::string_view text) {
+    if (text.size() > buffer_.size() - used_) {
+        Flush();
+        if (text.size() >= buffer_.size()) {
+            // Too big to buffer: straight out.
+            if (error_ == 0)
+                error_ = closed_ ? EBADF : WriteAll(kStandardOutput, text.data(), text.size());
+            return;
+        }
+    }
+    std::copy(text.begin(), text.end(), buffer_.data() + used_);
+    used_ += text.size();
+}
+
+bool Output::Flush() {
+    if (used_ > 0 && error_ == 0)
+        error_ = closed_ ? EBADF : WriteAll(kStandardOutput, buffer_.data(), used_);
+    used_ = 0;
+    return error_ == 0;
+}
+
+void Diagnose(std::string_view message) {
+    // Kept between calls so that a batch of bad lines allocates once.
+    static std::string line;
+    line.assign(kProgram);
+    line += message;
+    line += '\n';
+    WriteToStandardError(line);
+}
+
+void WriteToStandardError(std::string_view text) {
+    // Nothing is left to tell when standard error itself fails.
+    (void)WriteAll(kStandardError, text.data(), text.size());
+}
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+InputFile InputFile::StandardInput(bool closed) {
+    return InputFile(closed ? -1 : kStandardInput, false, closed, 0);
+}
+
+InputFile InputFile::Open(const std::string& path) {
+#ifdef _WIN32
+    const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+    return InputFile(fd, fd >= 0, false, fd >= 0 ? 0 : errno);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      owned_(std::exchange(other.owned_, false)),
+      closed_(other.closed_),
+      error_(other.error_) {}
+
+InputFile::~InputFile() {
+    if (owned_) {
+#ifdef _WIN32
+        _close(fd_);
+#else
+        ::close(fd_);
+#endif
+    }
+}
+
+long InputFile::Read(char* data, std::size_t size) {
+    if (closed_) {
+        error_ = EBADF;
+        return -1;
+    }
+    const long count = SystemRead(fd_, data, size);
+    if (count < 0)
+        error_ = errno;
+    return count;
+}
+
+LineReader::LineReader(InputFile& input) : input_(input), buffer_(kBufferSize) {}
+
+std::optional<std::string_view> LineReader::Next() {
+    for (;;) {
+        const char* const data = buffer_.data();
+        const auto* const feed = static_cast<const char*>(
+            std::memchr(data + begin_ + scanned_, '\n', end_ - begin_ - scanned_));
+        if (feed != nullptr) {
+            const std::string_view line(data + begin_,
+                                        static_cast<std::size_t>(feed - data) - begin_);
+            begin_ += line.size() + 1;
+            scanned_ = 0;
+            at_start_ = false;
+            return line;
+        }
+        scanned_ = end_ - begin_;
+        if (at_end_) {
+            if (begin_ == end_ || input_.Error() != 0)
+                return std::nullopt;
+            // A last line without its line feed.
+            const std::string_view line(data + begin_, end_ - begin_);
+            begin_ = end_;
+            scanned_ = 0;
+            return line;
+        }
+        // Keep the unfinished line at the front, and make room for at least a buffer more.
+        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                  buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+        end_ -= begin_;
+        begin_ = 0;
+        if (buffer_.size() - end_ < kBufferSize / 2)
+            buffer_.resize(buffer_.size() * 2);
+        const long count = input_.Read(buffer_.data() + end_, buffer_.size() - end_);
+        if (count <= 0) {
+            at_end_ = true;
+            continue;
+        }
+        end_ += static_cast<std::size_t>(count);
+        if (at_start_ && end_ >= kByteOrderMark.size()) {
+            at_start_ = false;
+            if (std::string_view(buffer_.data(), kByteOrderMark.size()) == kByteOrderMark)
+                begin_ = kByteOrderMark.size();
+        }
+    }
+}
+
+}  // namespace harmcalc::cli

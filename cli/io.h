@@ -1,0 +1,103 @@
+#pragma once
+// The companion's input and output on raw descriptors: lines read a buffer at a time, output
+// written a buffer at a time, each diagnostic line in one write, and every failure kept with its
+// reason so that nothing fails silently.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harmcalc::cli {
+
+// Which of standard input and output were closed when the program started, found before they
+// are reopened on the null device: a closed output must still fail as a write error.
+struct ClosedAtStart {
+    bool input = false;
+    bool output = false;
+};
+[[nodiscard]] ClosedAtStart FindClosedStandardDescriptors();
+
+// Standard output, buffered: one system call per full buffer. After the first failure nothing
+// more is written and error() keeps its errno.
+class Output {
+  public:
+    explicit Output(bool closed_at_start);
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // Room for at least size bytes at the returned pointer; Commit marks how far it was filled.
+    [[nodiscard]] char* Reserve(std::size_t size);
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    void Append(std::string_view text);
+
+    // Writes out what is buffered; false once anything failed.
+    bool Flush();
+    [[nodiscard]] bool Failed() const { return error_ != 0; }
+    [[nodiscard]] int Error() const { return error_; }
+
+  private:
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+    bool closed_ = false;
+};
+
+// Writes "harmcalc-cli: MESSAGE\n" to standard error in one write, so that processes sharing it
+// never interleave parts of their lines.
+void Diagnose(std::string_view message);
+
+// Writes text to standard error as it is, in one write.
+void WriteToStandardError(std::string_view text);
+
+// The system's text for an errno value.
+[[nodiscard]] std::string Reason(int error);
+
+// An input opened for reading: standard input or a named file.
+class InputFile {
+  public:
+    // Standard input; closed says it was closed at start and reads fail.
+    static InputFile StandardInput(bool closed);
+    // A named file; on failure is_open() is false and Error() holds the reason.
+    static InputFile Open(const std::string& path);
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&&) = delete;
+    InputFile(const InputFile&) = delete;
+    ~InputFile();
+
+    [[nodiscard]] bool IsOpen() const { return fd_ >= 0 || closed_; }
+    [[nodiscard]] int Error() const { return error_; }
+    // Reads up to size bytes: the count, 0 at the end, -1 on a failure (Error() then set).
+    [[nodiscard]] long Read(char* data, std::size_t size);
+
+  private:
+    InputFile(int fd, bool owned, bool closed, int error)
+        : fd_(fd), owned_(owned), closed_(closed), error_(error) {}
+    int fd_ = -1;
+    bool owned_ = false;
+    bool closed_ = false;
+    int error_ = 0;
+};
+
+// Lines of an input, each without its line feed, a buffer's worth read at a time. Memory grows
+// with the longest line only. A UTF-8 byte-order mark at the very start is skipped.
+class LineReader {
+  public:
+    explicit LineReader(InputFile& input);
+    // The next line, valid until the next call; nullopt at the end of the input or on a read
+    // failure (then Error() is set and an unfinished last line is dropped).
+    [[nodiscard]] std::optional<std::string_view> Next();
+    [[nodiscard]] int Error() const { return input_.Error(); }
+
+  private:
+    InputFile& input_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;    // first byte of the next line
+    std::size_t end_ = 0;      // end of the bytes read
+    std::size_t scanned_ = 0;  // bytes after begin_ known to hold no line feed
+    bool at_start_ = true;
+    bool at_end_ = false;
+};
+
+}  // namespace harmcalc::cli
