@@ -45,8 +45,10 @@ sections() {
 }
 sections harmcalc NAME SYNOPSIS DESCRIPTION WINDOWS NUMBERS ENVIRONMENT FILES "EXIT STATUS" \
     EXAMPLES "SEE ALSO"
-sections harmcalc-cli NAME DESCRIPTION "BATCH FORMAT" "EXIT STATUS" ENVIRONMENT EXAMPLES \
-    "SEE ALSO"
+sections harmcalc-cli NAME SYNOPSIS DESCRIPTION OPTIONS BATCHES ENVIRONMENT EXAMPLES "SEE ALSO"
+if [ -f "$scratch/harmcalc-cli.txt" ]; then
+    grep -qi 'exit status' "$scratch/harmcalc-cli.txt" || fail "harmcalc-cli.1 gives no exit status"
+fi
 if [ -f "$scratch/harmcalc.txt" ]; then
     for variable in DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM LC_ALL LC_NUMERIC LANG; do
         grep -qw -- "$variable" "$scratch/harmcalc.txt" || fail "harmcalc.1 does not name $variable"
@@ -64,19 +66,27 @@ if [ -f "$scratch/harmcalc-cli.txt" ]; then
     tail -n 1 "$scratch/harmcalc-cli.txt" | grep -qF "$version" \
         || fail "harmcalc-cli.1 is not of '$version': $(tail -n 1 "$scratch/harmcalc-cli.txt")"
 
-    # The examples print what the program prints: each output line stands in the page's source
-    # as it is, tabs included.
-    example() {
-        local output
-        output=$("$@") || true
+    # The examples print what the program prints: each line stands in the page's source as it
+    # is, tabs included.
+    shows() {
+        local what=$1 text=$2
         while IFS= read -r line; do
-            grep -qxF -- "$line" "$pages/harmcalc-cli.1" \
-                || fail "the example '$*' gives '$line', which the page does not show"
-        done <<<"$output"
+            [ -z "$line" ] || grep -qxF -- "$line" "$pages/harmcalc-cli.1" \
+                || fail "$what gives '$line', which the page does not show"
+        done <<<"$text"
     }
+    example() { shows "the example '$*'" "$("$@" 2>/dev/null || true)"; }
     example "$cli" se 100 75 50 27 5
     example env LC_ALL=ru_RU.UTF-8 "$cli" pp 120 75 40 3
     example sh -c 'printf "pp\t120\t75\t40\t3\nse\t10\t10\t10\t10\t10\n" | "$0" --batch' "$cli"
+    # The file of cases the page lists, and its answers.
+    printf '%s\n' '# stage A' $'pp\t120\t75\t40\t3' '' $'se\t100\t75\t50\t27\t5' \
+        $'se\t10\t10\t10\t10\t10' $'se\t1\t2' $'pp\t120\t75\t40' >"$scratch/cases.tsv"
+    shows "the file of cases" "$(cat "$scratch/cases.tsv")"
+    example "$cli" --batch "$scratch/cases.tsv"
+    status=0
+    "$cli" --batch "$scratch/cases.tsv" >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 1 ] || fail "the file of cases ends with status $status, not the page's 1"
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures finding(s)" >&2; exit 1; }
