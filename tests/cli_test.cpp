@@ -54,6 +54,13 @@ std::filesystem::path ScratchDirectory() {
     return dir;
 }
 
+// The companion under test: HARMCALC_CLI may name another build of it (the Windows one run under
+// Wine, through a script); otherwise the one built beside these tests.
+std::string CliPath() {
+    const char* other = std::getenv("HARMCALC_CLI");
+    return other != nullptr && *other != '\0' ? other : HARMCALC_CLI_PATH;
+}
+
 int ExitStatus(int raw) {
 #ifdef _WIN32
     return raw;
@@ -80,7 +87,7 @@ ProcessRun RunWith(const Invocation& call) {
     const std::string out_part =
         call.out_redirect.empty() ? ">'" + out.string() + "'" : call.out_redirect;
     // Standard error first, so that a pipe after the output still leaves it to the companion.
-    const std::string command = "LC_ALL=" + call.locale + " '" HARMCALC_CLI_PATH "' " + call.args +
+    const std::string command = "LC_ALL=" + call.locale + " '" + CliPath() + "' " + call.args +
                                 " " + in_part + " 2>'" + err.string() + "' " + out_part;
     ProcessRun run;
     run.status = ExitStatus(std::system(command.c_str()));
@@ -245,9 +252,8 @@ TEST(Cli, HelpMakesAManualPageWithHelp2man) {
         GTEST_SKIP() << "help2man is not installed";
     const auto dir = ScratchDirectory();
     const auto page = dir / "page";
-    const std::string command =
-        "help2man --no-info --name='harmonic coefficients' '" HARMCALC_CLI_PATH "' >'" +
-        page.string() + "' 2>/dev/null";
+    const std::string command = "help2man --no-info --name='harmonic coefficients' '" + CliPath() +
+                                "' >'" + page.string() + "' 2>/dev/null";
     ASSERT_EQ(ExitStatus(std::system(command.c_str())), 0);
     const std::string man = ReadFile(page);
     std::filesystem::remove_all(dir);
