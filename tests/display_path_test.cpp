@@ -4,10 +4,15 @@
 
 #include "tests/test_names.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ios>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace harmcalc {
@@ -69,6 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"LargestDouble", "1.7976931348623157e308", std::numeric_limits<double>::max()},
         FieldCase{"ZeroWithHugeExponent", "0e99999", 0},
         FieldCase{"ManyLeadingZeros", std::string(1000, '0') + "7", 7}),
+    testing_support::ByName());
+
+struct StrictCase {
+    std::string name;
+    std::string text;
+    bool strict;
+};
+
+class StrictNumbers : public ::testing::TestWithParam<StrictCase> {};
+
+TEST_P(StrictNumbers, AreOneNumberAndBlanks) {
+    EXPECT_EQ(IsStrictNumber(GetParam().text), GetParam().strict) << "'" << GetParam().text << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DisplayPath, StrictNumbers,
+    ::testing::Values(StrictCase{"Whole", "12", true}, StrictCase{"Blanks", " 1 2.5 \t", true},
+                      StrictCase{"Exponent", "-1.5E-3", true}, StrictCase{"PointFirst", ".5", true},
+                      StrictCase{"PointLast", "5.", true}, StrictCase{"Plus", "+5", true},
+                      StrictCase{"Empty", "", false}, StrictCase{"BlanksOnly", "  ", false},
+                      StrictCase{"LetterO", "5O", false}, StrictCase{"Unit", "12mA", false},
+                      StrictCase{"Comma", "2,5", false}, StrictCase{"SecondPoint", "1.5.2", false},
+                      StrictCase{"PointAlone", ".", false}, StrictCase{"SignAlone", "-", false},
+                      StrictCase{"ExponentWithoutDigits", "1E", false},
+                      StrictCase{"ExponentAlone", "E5", false},
+                      StrictCase{"CarriageReturn", "5\r", false},
+                      StrictCase{"Infinity", "inf", false}),
     testing_support::ByName());
 
 TEST(FieldValue, ReadsAMegabyteOfDigits) {
@@ -171,27 +203,86 @@ TEST_P(ResultTexts, WriteSevenSignificantDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     DisplayPath, ResultTexts,
-    ::testing::Values(TextCase{"Zero", 0.0F, "0", "0"}, TextCase{"NegativeZero", -0.0F, "0", "0"},
-                      TextCase{"Hundred", 100.0F, "100", "100"},
-                      TextCase{"LargestPlain", 9999999.0F, "9999999", "9999999"},
-                      TextCase{"PlainHundredths", 16777.21F, "16777.21", "16777,21"},
-                      TextCase{"SevenDigits", 123456.7F, "123456.7", "123456,7"},
-                      TextCase{"MoreThanSevenDigitsRound", 1234.5678F, "1234.568", "1234,568"},
-                      TextCase{"TenMillion", 1e7F, "1E+07", "1E+07"},
-                      TextCase{"ExponentWithFraction", 12345678.0F, "1.234568E+07", "1,234568E+07"},
-                      TextCase{"TieGoesToEvenDown", 10000005.0F, "1E+07", "1E+07"},
-                      TextCase{"TieGoesToEvenUp", 10000015.0F, "1.000002E+07", "1,000002E+07"},
-                      TextCase{"NegativeExponent", -3.0e10F, "-3E+10", "-3E+10"},
-                      TextCase{"LargestFloat", std::numeric_limits<float>::max(), "3.402823E+38",
-                               "3,402823E+38"},
-                      TextCase{"TenThousandth", 0.0001F, "0.0001", "0,0001"},
-                      TextCase{"Thousandths", 0.005F, "0.005", "0,005"},
-                      TextCase{"SmallExponent", 0.00001F, "1E-05", "1E-05"},
-                      TextCase{"SmallWithFraction", 1.5e-5F, "1.5E-05", "1,5E-05"},
-                      TextCase{"Subnormal", std::numeric_limits<float>::denorm_min(),
-                               "1.401298E-45", "1,401298E-45"},
-                      TextCase{"NegativeFraction", -0.25F, "-0.25", "-0,25"}),
+    ::testing::Values(
+        TextCase{"Zero", 0.0F, "0", "0"}, TextCase{"NegativeZero", -0.0F, "0", "0"},
+        TextCase{"Hundred", 100.0F, "100", "100"},
+        TextCase{"LargestPlain", 9999999.0F, "9999999", "9999999"},
+        TextCase{"PlainHundredths", 16777.21F, "16777.21", "16777,21"},
+        TextCase{"SevenDigits", 123456.7F, "123456.7", "123456,7"},
+        TextCase{"MoreThanSevenDigitsRound", 1234.5678F, "1234.568", "1234,568"},
+        TextCase{"TenMillion", 1e7F, "1E+07", "1E+07"},
+        TextCase{"ExponentWithFraction", 12345678.0F, "1.234568E+07", "1,234568E+07"},
+        TextCase{"TieGoesToEvenDown", 10000005.0F, "1E+07", "1E+07"},
+        TextCase{"TieGoesToEvenUp", 10000015.0F, "1.000002E+07", "1,000002E+07"},
+        TextCase{"NegativeExponent", -3.0e10F, "-3E+10", "-3E+10"},
+        TextCase{"LargestFloat", std::numeric_limits<float>::max(), "3.402823E+38", "3,402823E+38"},
+        TextCase{"TenThousandth", 0.0001F, "0.0001", "0,0001"},
+        TextCase{"Thousandths", 0.005F, "0.005", "0,005"},
+        TextCase{"SmallExponent", 0.00001F, "1E-05", "1E-05"},
+        TextCase{"SmallWithFraction", 1.5e-5F, "1.5E-05", "1,5E-05"},
+        TextCase{"Subnormal", std::numeric_limits<float>::denorm_min(), "1.401298E-45",
+                 "1,401298E-45"},
+        TextCase{"NegativeFraction", -0.25F, "-0.25", "-0,25"},
+        TextCase{"Infinity", std::numeric_limits<float>::infinity(), "inf", "inf"},
+        TextCase{"NegativeInfinity", -std::numeric_limits<float>::infinity(), "-inf", "-inf"},
+        TextCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), "nan", "nan"},
+        TextCase{"NegativeNotANumber", -std::numeric_limits<float>::quiet_NaN(), "nan", "nan"},
+        TextCase{"SignallingNotANumber", std::numeric_limits<float>::signaling_NaN(), "nan", "nan"},
+        TextCase{"LongestText", -1.2345678e-38F, "-1.234568E-38", "-1,234568E-38"},
+        TextCase{"LargestHundredthsBelowTheLimit", 16777.21F, "16777.21", "16777,21"},
+        TextCase{"FirstAboveTheLimit", 16777.22F, "16777.22", "16777,22"},
+        TextCase{"NotAHundredth", 0.125F, "0.125", "0,125"}),
     testing_support::ByName());
+
+// The C library's %.7G, an independent writer of the same form, on random bit patterns.
+TEST(ResultText, AgreesWithPrintfOnRandomFloats) {
+    std::mt19937 random(20261222);
+    int mismatches = 0;
+    for (int i = 0; i < 2'000'000; ++i) {
+        const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        if (!std::isfinite(value) || value == 0.0F)
+            continue;
+        std::array<char, 32> printed{};
+        std::snprintf(printed.data(), printed.size(), "%.7G", static_cast<double>(value));
+        std::string expected = printed.data();
+        std::replace(expected.begin(), expected.end(), '.', ',');
+        if (ResultText(value, ",") != expected && ++mismatches < 10)
+            ADD_FAILURE() << std::hexfloat << value << ": " << ResultText(value, ",")
+                          << " != " << expected;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Every shown value below 16 777.216 is the float nearest to a whole number of hundredths, and
+// its text is that number of hundredths, without trailing zeros: every one of them, both signs.
+TEST(ResultText, WritesEveryHundredthBelowTheExactLimit) {
+    int mismatches = 0;
+    for (std::int64_t k = 0; k <= 1'677'721; ++k) {
+        const auto value = static_cast<float>(static_cast<double>(k) / 100.0);
+        std::string expected = std::to_string(k / 100);
+        if (k % 100 != 0) {
+            expected += ',';
+            expected += static_cast<char>('0' + k / 10 % 10);
+            if (k % 10 != 0)
+                expected += static_cast<char>('0' + k % 10);
+        }
+        if (ResultText(value, ",") != expected && ++mismatches < 10)
+            ADD_FAILURE() << k << ": " << ResultText(value, ",") << " != " << expected;
+        if (k != 0 && ResultText(-value, ",") != "-" + expected && ++mismatches < 10)
+            ADD_FAILURE() << -k << ": " << ResultText(-value, ",");
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(ResultText, WritesIntoABufferOfTheLongestLength) {
+    const std::string separator = "\u066B";
+    std::string buffer(kResultTextMaxLength + separator.size(), '#');
+    const char* end = WriteResultText(-1.2345678e-38F, separator, buffer.data());
+    EXPECT_EQ(end, buffer.data() + buffer.size());
+    EXPECT_EQ(buffer,
+              "-1\u066B"
+              "234568E-38");
+}
 
 TEST(ResultText, UsesAWholeSeparatorString) {
     EXPECT_EQ(ResultText(2.5F, "\u066B"),

@@ -68,20 +68,49 @@ TEST(AnalyzeOrdinates, SmallWholeNumbersGiveExactResults) {
     EXPECT_EQ(linear.HarmTotal, 0.0);
 }
 
-// Bit patterns of a set of three-decimal ordinates for which every other grouping of a bracket,
-// scaling the numerator instead of the quotient, or another order of the squares' sum gives a
-// different last bit.
-TEST(AnalyzeOrdinates, GroupingIsBitExact) {
-    const HarmonicResult r = AnalyzeOrdinates({19.025, 143.761, 123.592, 19.099, 72.051});
-    EXPECT_EQ(r.A1, 0x1.7e0f04c756b2cp+4);
-    EXPECT_EQ(r.A2, 0x1.38374bc6a7efap+5);
-    EXPECT_EQ(r.A3, 0x1.9322222222221p+5);
-    EXPECT_EQ(r.A4, 0x1.e32b020c49babp+3);
-    EXPECT_EQ(r.Harm2, 0x1.46e0a6f5aa431p+7);
-    EXPECT_EQ(r.Harm3, 0x1.a610779dc4ad9p+7);
-    EXPECT_EQ(r.Harm4, 0x1.f9db7deb8f135p+5);
-    EXPECT_EQ(r.HarmTotal, 0x1.124ef53451fe8p+8);
+// Bit patterns pinned for ordinates where the grouping the analysis prescribes and a plausible
+// other one give different last bits: another grouping of a bracket, scaling the numerator
+// instead of the quotient, another order of the squares' sum, or a division by 3 taken as a
+// product with 1.0 / 3.0. Found by a search over three-decimal ordinates.
+struct BitExactCase {
+    std::string name;
+    Ordinates input;
+    HarmonicResult expected;
+};
 
+class BitExact : public ::testing::TestWithParam<BitExactCase> {};
+
+TEST_P(BitExact, GroupingIsAsPrescribed) {
+    const auto& [name, input, expected] = GetParam();
+    const HarmonicResult r = AnalyzeOrdinates(input);
+    EXPECT_EQ(r.A1, expected.A1);
+    EXPECT_EQ(r.A2, expected.A2);
+    EXPECT_EQ(r.A3, expected.A3);
+    EXPECT_EQ(r.A4, expected.A4);
+    EXPECT_EQ(r.Harm2, expected.Harm2);
+    EXPECT_EQ(r.Harm3, expected.Harm3);
+    EXPECT_EQ(r.Harm4, expected.Harm4);
+    EXPECT_EQ(r.HarmTotal, expected.HarmTotal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Analysis, BitExact,
+    ::testing::Values(
+        BitExactCase{"BracketsAndSquares",
+                     {19.025, 143.761, 123.592, 19.099, 72.051},
+                     {0x1.7e0f04c756b2cp+4, 0x1.38374bc6a7efap+5, 0x1.9322222222221p+5,
+                      0x1.e32b020c49babp+3, 0x1.46e0a6f5aa431p+7, 0x1.a610779dc4ad9p+7,
+                      0x1.f9db7deb8f135p+5, 0x1.124ef53451fe8p+8}},
+        // Times 1.0 / 3.0 gives A1 ...490, A4 with 6 Ia0 added before 4 (Ia1 + Ia2) is taken
+        // ...832, and (100 A4) / A1 gives Harm4 ...ac1.
+        BitExactCase{"DivisionRegroupingAndScaledQuotient",
+                     {92.758, 95.900, 98.953, 5.516, 134.721},
+                     {0x1.023ece2a53491p+4, 0x1.d92b020c49bap+2, 0x1.28f983c131d5bp+5,
+                      0x1.1505a1cac0831p+5, 0x1.6e72cd14cddf8p+5, 0x1.cbfd0a0fa38abp+7,
+                      0x1.ad155d5760acp+7, 0x1.3dd79cd98cc5cp+8}}),
+    testing_support::ByName());
+
+TEST(AnalyzeOrdinates, TypicalTotalIsBitExact) {
     const HarmonicResult typical = AnalyzeOrdinates({100, 75, 50, 27, 5});
     EXPECT_EQ(typical.HarmTotal, 0x1.5939a308c8a87p+1);  // (100 * root) / A1 ends in ...88
 }

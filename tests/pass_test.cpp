@@ -58,7 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A1 of 1e-30 with amplitudes in the thousands puts the total near the rounding limit.
         StatusCase{"HugeCoefficient", {3e-30, 0, 1e4, 0, 0}, PassStatus::OutOfRange},
         StatusCase{"CoefficientBelowRoundingLimit", {3e-30, 0, 4.5e3, 0, 0}, PassStatus::Shown},
-        StatusCase{"CoefficientAboveRoundingLimit", {3e-30, 0, 5e3, 0, 0}, PassStatus::OutOfRange}),
+        StatusCase{"CoefficientAboveRoundingLimit", {3e-30, 0, 5e3, 0, 0}, PassStatus::OutOfRange},
+        // Every square of the total underflows to zero, or loses digits as a subnormal.
+        StatusCase{"SquaresUnderflowToZero", {1e-162, 0, 0, 0, 0}, PassStatus::OutOfRange},
+        StatusCase{"SquaresSubnormal", {1e-160, 0, 0, 0, 0}, PassStatus::OutOfRange},
+        // A4 = Iamax / 12 is the smallest amplitude: its square crosses 2^-1022 between these.
+        StatusCase{"SmallestSquareJustNormal", {1.8e-153, 0, 0, 0, 0}, PassStatus::Shown},
+        StatusCase{"SmallestSquareJustSubnormal", {1.7e-153, 0, 0, 0, 0}, PassStatus::OutOfRange},
+        // Only a nonzero amplitude counts: zeros square to zero exactly.
+        StatusCase{
+            "TinyWithZeroAmplitudes", {3e-150, 1.5e-150, 0, -1.5e-150, -3e-150}, PassStatus::Shown},
+        // A zero fundamental stays undefined, whatever the other amplitudes are.
+        StatusCase{
+            "ZeroFundamentalWithUnderflow", {1e-170, 0, 0, 1e-170, 0}, PassStatus::Undefined}),
     testing_support::ByName());
 
 TEST(RunPass, ShowsTheFourTextsInOrder) {
@@ -75,6 +87,11 @@ TEST(RunPass, ShowsTheFourTextsInOrder) {
               (std::array<std::string, 4>{"0", "0", "0", "0"}));
     EXPECT_EQ(RunPass({10, 6, 7, 13, 0}, ".").texts,
               (std::array<std::string, 4>{"100", "400", "200", "458.26"}));
+    // sqrt(1/16 + 1/36 + 1/144) * 3 * 100 = 93.54...: the shape that underflows when tiny.
+    EXPECT_EQ(RunPass({1, 0, 0, 0, 0}, ".").texts,
+              (std::array<std::string, 4>{"75", "50", "25", "93.54"}));
+    EXPECT_EQ(RunPass({1.8e-153, 0, 0, 0, 0}, ".").texts,
+              (std::array<std::string, 4>{"75", "50", "25", "93.54"}));
 }
 
 struct PushPullCase {

@@ -4,6 +4,7 @@
 
 #include "tests/test_names.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,8 +17,10 @@ using harmcalc::testing_support::PrintTo;
 TEST(AsymmetryFromRow, IsRowPlusOneHundredths) {
     EXPECT_EQ(AsymmetryFromRow(-1), 0.0);
     EXPECT_FALSE(std::signbit(AsymmetryFromRow(-1)));
+    // The doubles nearest to the decimals, which a correctly rounded division gives.
+    const double nearest[] = {0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.10};
     for (std::int16_t row = 0; row <= 9; ++row) {
-        EXPECT_EQ(AsymmetryFromRow(row), (row + 1) / 100.0) << "row " << row;
+        EXPECT_EQ(AsymmetryFromRow(row), nearest[row]) << "row " << row;
     }
     EXPECT_EQ(AsymmetryFromRow(2), 0.03);
     EXPECT_EQ(AsymmetryFromRow(9), 0.1);
@@ -48,11 +51,15 @@ class Records : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(Records, AreBuiltFieldByField) {
     const auto& c = GetParam();
     const Ordinates o = PushPullOrdinates(c.Iamax, c.Ia1, c.Ia0, AsymmetryFromRow(c.row));
-    EXPECT_EQ(o.Iamax, c.expected.Iamax);
-    EXPECT_EQ(o.Ia1, c.expected.Ia1);
-    EXPECT_EQ(o.Ia0, c.expected.Ia0);
-    EXPECT_EQ(o.Ia2, c.expected.Ia2);
-    EXPECT_EQ(o.Iamin, c.expected.Iamin);
+    const auto same = [](double actual, double expected) {
+        // Bit for bit: the sign of a zero counts too.
+        return std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected);
+    };
+    EXPECT_PRED2(same, o.Iamax, c.expected.Iamax);
+    EXPECT_PRED2(same, o.Ia1, c.expected.Ia1);
+    EXPECT_PRED2(same, o.Ia0, c.expected.Ia0);
+    EXPECT_PRED2(same, o.Ia2, c.expected.Ia2);
+    EXPECT_PRED2(same, o.Iamin, c.expected.Iamin);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,7 +76,30 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"RowFive", 80, 50, 30, 4, {84, 52.5, 3, -47.5, -76}},
         RecordCase{"NoRow", 120, 75, 40, -1, {120, 75, 0, -75, -120}},
         RecordCase{"NegativeQuiescentNoRow", 120, 75, -40, -1, {120, 75, -0.0, -75, -120}},
-        RecordCase{"Zero", 0, 0, 0, 4, {0, 0, 0, -0.0, -0.0}}),
+        RecordCase{"Zero", 0, 0, 0, 4, {0, 0, 0, -0.0, -0.0}},
+        RecordCase{
+            "NegativeInputs",
+            -120,
+            -75,
+            -40,
+            2,
+            {std::nextafter(-123.6, -200.0), -77.25, -2.4, 72.75, std::nextafter(116.4, 0.0)}},
+        // Row 7's computed 1 - k, one unit below 0.93, gives other negative ordinates than the
+        // decimal; and Ia1 (1 + k) is not Ia1 + Ia1 k in the last bit for these inputs.
+        RecordCase{"RowSevenFactorsFromK",
+                   41.401,
+                   80.442,
+                   40,
+                   6,
+                   {0x1.62647ecfe9b7dp+5, 0x1.584ab0c88a47fp+6, 0x1.6666666666667p+2,
+                    -0x1.2b3e86833c5ffp+6, -0x1.34060029f16b1p+5}},
+        RecordCase{"RowThreeProductNotSum",
+                   144.907,
+                   76.626,
+                   40,
+                   2,
+                   {0x1.2a8227d028a1fp+7, 0x1.3bb2f9873ffadp+6, 0x1.3333333333333p+1,
+                    -0x1.294f12c27a637p+6, -0x1.191e9ccb7d417p+7}}),
     testing_support::ByName());
 
 struct CoefficientCase {
