@@ -54,6 +54,31 @@ void ResultTextAlone(benchmark::State& state) {
 }
 BENCHMARK(ResultTextAlone);
 
+// The companion's way: the whole display path into a buffer, nothing allocated.
+void DisplayPathIntoABuffer(benchmark::State& state) {
+    const harmcalc::HarmonicResult result = harmcalc::AnalyzeOrdinates({100, 75, 50, 27, 5});
+    const auto coefficients = harmcalc::ShownCoefficients(result);
+    std::array<char, 4 * (harmcalc::kResultTextMaxLength + 1)> buffer{};
+    for (auto _ : state) {
+        char* p = buffer.data();
+        for (const double coefficient : coefficients)
+            p = harmcalc::WriteDisplayCoefficient(coefficient, ".", p);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(DisplayPathIntoABuffer);
+
+// A result text that takes the general form (not a whole number of hundredths).
+void ResultTextGeneralForm(benchmark::State& state) {
+    float value = 1.234567e-5F;
+    std::array<char, harmcalc::kResultTextMaxLength + 1> buffer{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(harmcalc::WriteResultText(value, ".", buffer.data()));
+    }
+}
+BENCHMARK(ResultTextGeneralForm);
+
 }  // namespace
 
 BENCHMARK_MAIN();
