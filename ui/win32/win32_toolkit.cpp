@@ -242,6 +242,20 @@ SIZE FrameSize(int width, int height, UINT dpi) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+// Sizes the window for a client area of width x height at the window's dpi. The frame is
+// measured afterwards too: a window system may draw it for another dpi than the one asked.
+void SetClientSize(Form::Native& native, int left, int top, int width, int height, UINT flags) {
+    const SIZE frame = FrameSize(width, height, native.dpi);
+    SetWindowPos(native.window, nullptr, left, top, frame.cx, frame.cy,
+                 flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(native.window, &client);
+    if (client.right != width || client.bottom != height) {
+        SetWindowPos(native.window, nullptr, 0, 0, frame.cx + width - client.right,
+                     frame.cy + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void DpiChanged(Form::Native& native, UINT dpi, const RECT& suggested) {
     // The client area keeps its proportions: a window of the layout's size stays exactly that
     // at the new density, a resized one scales with it.
@@ -251,9 +265,7 @@ void DpiChanged(Form::Native& native, UINT dpi, const RECT& suggested) {
     const int width = MulDiv(client.right, static_cast<int>(dpi), static_cast<int>(old_dpi));
     const int height = MulDiv(client.bottom, static_cast<int>(dpi), static_cast<int>(old_dpi));
     LayOut(native, dpi);
-    const SIZE frame = FrameSize(width, height, dpi);
-    SetWindowPos(native.window, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientSize(native, suggested.left, suggested.top, width, height, 0);
 }
 
 LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -499,10 +511,8 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
 
     const UINT dpi = GetDpiForWindow(native.window);
     LayOut(native, dpi == 0 ? 96 : dpi);
-    const SIZE frame =
-        FrameSize(Scale(layout.width, native.dpi), Scale(layout.height, native.dpi), native.dpi);
-    SetWindowPos(native.window, nullptr, 0, 0, frame.cx, frame.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientSize(native, 0, 0, Scale(layout.width, native.dpi), Scale(layout.height, native.dpi),
+                  SWP_NOMOVE);
 }
 
 Form::~Form() = default;
