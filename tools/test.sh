@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite twice, in release and under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with warnings as errors. Exits non-zero if anything fails.
+# UndefinedBehaviorSanitizer, then the Windows build under Wine, all with warnings as errors.
+# Exits non-zero if anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +24,16 @@ for preset in release sanitize; do
         status=1
     fi
 done
+
+# The Windows program, cross-built with MinGW-w64 and tested under one private Wine (its two
+# prefixes and Xvfb) for the whole run. Wine processes are heavy: two at a time is what a 2-core
+# machine takes without timing out.
+echo "=== windows ==="
+windows_start=$SECONDS
+cmake --preset windows -DHARMCALC_WERROR=ON >/dev/null
+cmake --build --preset windows -j "$jobs"
+if ! bash tools/windows/wine-env.sh run ctest --preset windows -j 2; then
+    status=1
+fi
+echo "windows: $((SECONDS - windows_start)) s"
 exit $status
