@@ -106,6 +106,9 @@ void Output::Append(std::string_view text) {
 }
 
 bool Output::Flush() {
+    // A standard output closed at start fails even when nothing was written, as coreutils' does.
+    if (closed_ && error_ == 0)
+        error_ = EBADF;
     if (used_ > 0 && error_ == 0)
         error_ = closed_ ? EBADF : WriteAll(kStandardOutput, buffer_.data(), used_);
     used_ = 0;

@@ -32,7 +32,8 @@ class Output {
     void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
     void Append(std::string_view text);
 
-    // Writes out what is buffered; false once anything failed.
+    // Writes out what is buffered; false once anything failed, or when the output was closed at
+    // start.
     bool Flush();
     [[nodiscard]] bool Failed() const { return error_ != 0; }
     [[nodiscard]] int Error() const { return error_; }

@@ -396,11 +396,15 @@ TEST(Cli, BatchReadsFilesInOrder) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "a.tsv", std::ios::binary) << "# first\nse\t100\t75\t50\t27\t5\n";
     std::ofstream(dir / "b.tsv", std::ios::binary) << "xx\nse\t120\t90\t55\t25\t2";
-    const std::string a = "'" + (dir / "a.tsv").string() + "'";
-    const std::string b = "'" + (dir / "b.tsv").string() + "'";
     const std::string missing = (dir / "missing.tsv").string();
-    const ProcessRun run =
-        RunCli("--batch " + a + " '" + missing + "' - " + b, "pp\t120\t75\t40\t3\n");
+    std::string args = "--batch '";
+    for (const std::string& operand :
+         {(dir / "a.tsv").string(), missing, std::string("-"), (dir / "b.tsv").string()}) {
+        args += operand;
+        args += "' '";
+    }
+    args.resize(args.size() - 2);
+    const ProcessRun run = RunCli(args, "pp\t120\t75\t40\t3\n");
     std::filesystem::remove_all(dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
@@ -477,6 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
         SinkCase{"VersionToFullDisk", "--version", ">/dev/full", "No space left on device"},
         SinkCase{"SingleEndedToClosedOutput", "se 100 75 50 27 5", ">&-", "Bad file descriptor"},
         SinkCase{"BatchToClosedOutput", "--batch", ">&-", "Bad file descriptor"},
+        // Closed is a failure even with nothing to write.
+        SinkCase{"EmptyBatchToClosedOutput", "--batch /dev/null", ">&-", "Bad file descriptor"},
         SinkCase{"HelpToClosedOutput", "--help", ">&-", "Bad file descriptor"},
         SinkCase{"VersionToClosedOutput", "--version", ">&-", "Bad file descriptor"}),
     harmcalc::testing_support::ByName());
