@@ -4,69 +4,63 @@
 #include "calc/display_path.h"
 #include "tests/test_names.h"
 #include "tests/ui/win32/win32_fixture.h"
+#include "tests/ui/window_cases.h"
 #include "ui/main_window.h"
 #include "ui/push_pull_window.h"
 #include "ui/single_ended_window.h"
 
 namespace harmcalc::ui {
+namespace cases {
+using harmcalc::testing_support::PrintTo;
+}  // namespace cases
 namespace {
 
 using harmcalc::testing_support::PrintTo;
 using testing_support::Shown;
 using testing_support::Win32WindowTest;
 
-struct SingleEndedCase {
-    std::string name;
-    std::vector<std::string> texts;  // Text1 to Text5
-    std::vector<std::string> results;
-};
+// Texts into boxes Text1 onwards, a result row with this run's separator.
+template <std::size_t N>
+std::vector<std::string> AsVector(const std::array<std::string, N>& texts) {
+    return {texts.begin(), texts.end()};
+}
+
+std::vector<std::string> ShownRow(const std::array<std::string, 4>& results) {
+    const std::string separator = testing_support::ExpectedSeparator();
+    std::vector<std::string> shown;
+    for (std::string text : results) {
+        if (const auto dot = text.find('.'); dot != std::string::npos)
+            text.replace(dot, 1, separator);
+        shown.push_back(text);
+    }
+    return shown;
+}
 
 class SingleEndedPasses : public Win32WindowTest,
-                          public ::testing::WithParamInterface<SingleEndedCase> {};
+                          public ::testing::WithParamInterface<cases::SingleEndedPass> {};
 
 TEST_P(SingleEndedPasses, ShowTheCoefficientsOnCalculate) {
     const auto& c = GetParam();
     Form& form = program_->Form2();
     ShowAndSettle(form);
-    TypeBoxes(form, c.texts);
+    TypeBoxes(form, AsVector(c.texts));
     Click(form, "Command1");
-    EXPECT_EQ(Results(form), c.results);
+    EXPECT_EQ(Results(form), ShownRow(c.results));
     EXPECT_TRUE(warnings_.empty());
-    EXPECT_EQ(BoxTexts(form, 5), c.texts);  // the boxes keep what was typed
+    EXPECT_EQ(BoxTexts(form, 5), AsVector(c.texts));  // the boxes keep what was typed
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Form2, SingleEndedPasses,
-    ::testing::Values(
-        SingleEndedCase{
-            "Typical", {"100", "75", "50", "27", "5"}, Shown({"2.62", "0.35", "0.52", "2.7"})},
-        SingleEndedCase{
-            "Second", {"120", "90", "55", "25", "2"}, Shown({"4.92", "3.28", "1.09", "6.01"})},
-        SingleEndedCase{
-            "BottomToTop", {"5", "27", "50", "75", "100"}, Shown({"2.62", "0.35", "0.52", "2.7"})},
-        SingleEndedCase{"Linear", {"100", "75", "50", "25", "0"}, Shown({"0", "0", "0", "0"})},
-        SingleEndedCase{
-            "AboveHundred", {"10", "6", "7", "13", "0"}, Shown({"100", "400", "200", "458.26"})},
-        SingleEndedCase{"TextsReadAsNumbers",
-                        {" 100", "75mA", "5E1", "2 7", "5.0.1"},
-                        Shown({"2.62", "0.35", "0.52", "2.7"})}),
-    harmcalc::testing_support::ByName());
-
-struct PushPullCase {
-    std::string name;
-    std::vector<std::string> texts;
-    int row;  // -1: no row selected
-    std::vector<std::string> results;
-};
+INSTANTIATE_TEST_SUITE_P(Form2, SingleEndedPasses, ::testing::ValuesIn(cases::kSingleEndedPasses),
+                         harmcalc::testing_support::ByName());
 
 class PushPullPasses : public Win32WindowTest,
-                       public ::testing::WithParamInterface<PushPullCase> {};
+                       public ::testing::WithParamInterface<cases::PushPullPass> {};
 
 TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
     const auto& c = GetParam();
     Form& form = program_->Form3();
     ShowAndSettle(form);
-    TypeBoxes(form, c.texts);
+    TypeBoxes(form, AsVector(c.texts));
     const HWND list = ControlWindow(form, "List1");
     if (c.row >= 0) {
         // By mouse, as a user picks a row: scrolled into view, then clicked.
@@ -78,24 +72,16 @@ TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
         const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
         SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
         SendMessageW(list, WM_LBUTTONUP, 0, point);
-        ASSERT_EQ(ListIndex(program_->Form3().ListNamed("List1")), c.row);
+        ASSERT_EQ(ListIndex(form.ListNamed("List1")), c.row);
     }
     Click(form, "Command1");
-    EXPECT_EQ(Results(form), c.results);
+    EXPECT_EQ(Results(form), ShownRow(c.results));
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(ListIndex(form.ListNamed("List1")), c.row);  // the list keeps its selection
 }
 
-const std::vector<std::string> kArm = {"120", "75", "40"};
-
-INSTANTIATE_TEST_SUITE_P(
-    Form3, PushPullPasses,
-    ::testing::Values(
-        PushPullCase{"RowThree", kArm, 2, Shown({"0.46", "7.69", "0.23", "7.71"})},
-        PushPullCase{"NoRow", kArm, -1, Shown({"0", "7.69", "0", "7.69"})},
-        PushPullCase{"RowTen", kArm, 9, Shown({"1.54", "7.69", "0.77", "7.88"})},
-        PushPullCase{"RowFive", {"80", "50", "30"}, 4, Shown({"0.58", "7.69", "0.58", "7.73"})}),
-    harmcalc::testing_support::ByName());
+INSTANTIATE_TEST_SUITE_P(Form3, PushPullPasses, ::testing::ValuesIn(cases::kPushPullPasses),
+                         harmcalc::testing_support::ByName());
 
 TEST_F(Win32WindowTest, SingleEndedWindowStartsEmpty) {
     Form& form = program_->Form2();
@@ -197,19 +183,8 @@ TEST_F(Win32WindowTest, ChangingOnlyTheRowKeepsTheThirdHarmonic) {
     }
 }
 
-struct FailedPassCase {
-    std::string name;
-    bool push_pull;
-    std::vector<std::string> texts;
-    std::string message;
-};
-
 class FailedPasses : public Win32WindowTest,
-                     public ::testing::WithParamInterface<FailedPassCase> {};
-
-const std::string kUndefined = "Коэффициенты не определены: амплитуда первой гармоники равна нулю.";
-const std::string kOutOfRange =
-    "Коэффициенты не определены: значения выходят за допустимый диапазон.";
+                     public ::testing::WithParamInterface<cases::FailedPass> {};
 
 // A pass that cannot be shown clears the results, says why in a warning titled with the
 // window's caption, and leaves the inputs and the program as they were; the next good pass is
@@ -219,7 +194,8 @@ TEST_P(FailedPasses, ClearTheResultsAndWarn) {
     Form& form = c.push_pull ? static_cast<Form&>(program_->Form3()) : program_->Form2();
     ShowAndSettle(form);
     const std::vector<std::string> good =
-        c.push_pull ? kArm : std::vector<std::string>{"100", "75", "50", "27", "5"};
+        c.push_pull ? std::vector<std::string>{"120", "75", "40"}
+                    : std::vector<std::string>{"100", "75", "50", "27", "5"};
     TypeBoxes(form, good);
     Click(form, "Command1");
     ASSERT_FALSE(Results(form)[0].empty());
@@ -240,21 +216,8 @@ TEST_P(FailedPasses, ClearTheResultsAndWarn) {
     EXPECT_EQ(warnings_.size(), 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, FailedPasses,
-    ::testing::Values(
-        FailedPassCase{"SingleEndedEmpty", false, {"", "", "", "", ""}, kUndefined},
-        FailedPassCase{"SingleEndedAllEqual", false, {"10", "10", "10", "10", "10"}, kUndefined},
-        FailedPassCase{
-            "SingleEndedBeyondDouble", false, {"1e400", "75", "50", "27", "5"}, kOutOfRange},
-        FailedPassCase{
-            "SingleEndedBeyondSingle", false, {"3e-30", "0", "1e10", "0", "0"}, kOutOfRange},
-        FailedPassCase{
-            "SingleEndedBeyondRounding", false, {"3e-30", "0", "1e4", "0", "0"}, kOutOfRange},
-        FailedPassCase{"PushPullEmpty", true, {"", "", ""}, kUndefined},
-        FailedPassCase{"PushPullOverflow", true, {"1.7e308", "1e308", "0"}, kOutOfRange},
-        FailedPassCase{"PushPullHugeDigits", true, {std::string(400, '9'), "1", "1"}, kOutOfRange}),
-    harmcalc::testing_support::ByName());
+INSTANTIATE_TEST_SUITE_P(Windows, FailedPasses, ::testing::ValuesIn(cases::kFailedPasses),
+                         harmcalc::testing_support::ByName());
 
 // The box itself: modal, owned by the window, titled with its caption, with the warning icon
 // and one button. A timer inside its modal loop reads it and answers it.
@@ -304,7 +267,7 @@ TEST_F(Win32WindowTest, WarningBoxIsAModalWarningTitledWithTheCaption) {
     });
     Click(form, "Command1");  // empty boxes: undefined
     EXPECT_EQ(seen.title, "SE");
-    EXPECT_EQ(seen.text, kUndefined);
+    EXPECT_EQ(seen.text, cases::kUndefinedMessage);
     EXPECT_TRUE(seen.owned);
     EXPECT_TRUE(seen.icon);
     EXPECT_EQ(seen.buttons, 1);

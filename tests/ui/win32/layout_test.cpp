@@ -8,106 +8,40 @@
 
 #include "tests/test_names.h"
 #include "tests/ui/win32/win32_fixture.h"
+#include "tests/ui/window_cases.h"
 #include "ui/main_window.h"
 #include "ui/push_pull_window.h"
 #include "ui/single_ended_window.h"
 
 namespace harmcalc::ui {
+namespace cases {
+using harmcalc::testing_support::PrintTo;
+}  // namespace cases
 namespace {
 
 using harmcalc::testing_support::PrintTo;
 using testing_support::Win32WindowTest;
 
-struct ExpectedControl {
-    const char* name;
-    const char* window_class;
-    const char* caption;           // nullptr: not checked
-    int left, top, width, height;  // twips
-    double points;                 // 0: the toolkit's default font
-};
+using cases::Kind;
+using ExpectedControl = cases::Control;
+using ExpectedWindow = cases::Window;
 
-struct ExpectedWindow {
-    std::string name;
-    const char* caption;
-    int width, height;
-    std::vector<ExpectedControl> controls;
-    std::vector<std::string> focus_order;  // from the first control, once round
-};
-
-constexpr const char* kStatic = "Static";
-constexpr const char* kEdit = "Edit";
-constexpr const char* kButton = "Button";
-constexpr const char* kList = "ListBox";
-
-const ExpectedWindow kMain{"Form1",
-                           "Расчёт коэффициента гармоник",
-                           6960,
-                           5205,
-                           {
-                               {"Command1", kButton, "SE", 240, 600, 1335, 615, 12},
-                               {"Command2", kButton, "PP", 5160, 600, 1455, 615, 12},
-                               {"Command3", kButton, "Выход", 2520, 3720, 1695, 495, 12},
-                               {"Label1", kStatic, nullptr, 2160, 4680, 2415, 255, 9.75},
-                               {"Image1", kStatic, "", 1920, 360, 2850, 2940, 0},
-                           },
-                           {"Command1", "Command2", "Command3"}};
-
-const ExpectedWindow kSingleEnded{
-    "Form2",
-    "SE",
-    4680,
-    4110,
-    {
-        {"Label1", kStatic, "Iamax (mA)", 240, 360, 1215, 255, 9.75},
-        {"Text1", kEdit, "", 1680, 240, 735, 405, 9.75},
-        {"Label2", kStatic, "Ia1 (mA)", 240, 960, 1215, 255, 9.75},
-        {"Text2", kEdit, "", 1680, 840, 735, 405, 9.75},
-        {"Label13", kStatic, "Ia0 (mA)", 240, 1560, 1215, 255, 9.75},
-        {"Text3", kEdit, "", 1680, 1440, 735, 405, 9.75},
-        {"Label3", kStatic, "Ia2 (mA)", 240, 2160, 1215, 255, 9.75},
-        {"Text4", kEdit, "", 1680, 2040, 735, 405, 9.75},
-        {"Label4", kStatic, "Iamin (mA)", 240, 2760, 1215, 255, 9.75},
-        {"Text5", kEdit, "", 1680, 2640, 735, 405, 9.75},
-        {"Command1", kButton, "Рассчитать", 2880, 360, 1455, 375, 9.75},
-        {"Label5", kStatic, "Кг2 (%)", 2640, 1080, 855, 255, 9.75},
-        {"Label9", kEdit, "", 3720, 1080, 735, 255, 9.75},
-        {"Label6", kStatic, "Кг3 (%)", 2640, 1560, 855, 255, 9.75},
-        {"Label10", kEdit, "", 3720, 1560, 735, 255, 9.75},
-        {"Label7", kStatic, "Кг4 (%)", 2640, 2040, 855, 255, 9.75},
-        {"Label11", kEdit, "", 3720, 2040, 735, 255, 9.75},
-        {"Label8", kStatic, "Кг (%)", 2640, 2520, 855, 255, 9.75},
-        {"Label12", kEdit, "", 3720, 2520, 735, 255, 9.75},
-        {"Command2", kButton, "Выход", 1560, 3480, 1215, 375, 9.75},
-    },
-    {"Text1", "Text2", "Text3", "Text4", "Command1", "Command2", "Text5"}};
-
-const ExpectedWindow kPushPull{
-    "Form3",
-    "PP",
-    4905,
-    4710,
-    {
-        {"Label1", kStatic, "Iamax (mA)", 240, 360, 1215, 255, 9.75},
-        {"Text1", kEdit, "", 1680, 240, 735, 405, 9.75},
-        {"Label2", kStatic, "Ia1 (mA)", 240, 960, 1215, 255, 9.75},
-        {"Text2", kEdit, "", 1680, 840, 735, 405, 9.75},
-        {"Label13", kStatic, "Ia0 (mA)", 240, 1560, 1215, 255, 9.75},
-        {"Text3", kEdit, "", 1680, 1440, 735, 405, 9.75},
-        {"List1", kList, nullptr, 840, 3120, 615, 1035, 0},
-        {"Command1", kButton, "Рассчитать", 2880, 360, 1695, 375, 9.75},
-        {"Command2", kButton, "Выход", 3120, 3720, 1095, 375, 12},
-        {"Label5", kStatic, "Кг2 (%)", 2760, 1080, 855, 255, 9.75},
-        {"Label9", kEdit, "", 3840, 1080, 735, 255, 9.75},
-        {"Label6", kStatic, "Кг3 (%)", 2760, 1680, 855, 255, 9.75},
-        {"Label10", kEdit, "", 3840, 1680, 735, 255, 9.75},
-        {"Label7", kStatic, "Кг4 (%)", 2760, 2280, 855, 255, 9.75},
-        {"Label11", kEdit, "", 3840, 2280, 735, 255, 9.75},
-        {"Label8", kStatic, "Кг (%)", 2760, 2880, 855, 255, 9.75},
-        {"Label12", kEdit, "", 3840, 2880, 735, 255, 9.75},
-        {"Label3", kStatic, "Коэффициент", 480, 2160, 1575, 255, 9.75},
-        {"Label4", kStatic, " асимметрии (%)", 360, 2640, 1935, 255, 9.75},
-    },
-    {"Text1", "Text2", "Text3", "List1", "Command1", "Command2"}};
+// The standard control that stands for each kind; a result label is a read-only edit.
+std::string WindowClassOf(const ExpectedControl& control) {
+    switch (control.kind) {
+        case Kind::Label:
+            return cases::IsResult(control.name) ? "Edit" : "Static";
+        case Kind::TextBox:
+            return "Edit";
+        case Kind::Button:
+            return "Button";
+        case Kind::List:
+            return "ListBox";
+        case Kind::Image:
+            return "Static";
+    }
+    return {};
+}
 
 Form& Open(Program& program, const std::string& name) {
     if (name == "Form1")
@@ -205,7 +139,7 @@ class Layout : public Win32WindowTest, public ::testing::WithParamInterface<Expe
             EXPECT_TRUE(Near(place.top, control.top, dpi));
             EXPECT_TRUE(Near(place.right - place.left, control.width, dpi));
             EXPECT_TRUE(Near(place.bottom - place.top, control.height, dpi));
-            if (std::string_view(control.name) == "Image1")
+            if (control.kind == Kind::Image)
                 continue;  // a picture has no text
             const LOGFONTW requested = Requested(hwnd);
             if (control.points == 0) {
@@ -259,7 +193,7 @@ TEST_P(Layout, MatchesItsTableAt96Dpi) {
     for (const ExpectedControl& control : expected.controls) {
         SCOPED_TRACE(control.name);
         const HWND hwnd = ControlWindow(form, control.name);
-        EXPECT_EQ(ClassOf(hwnd), control.window_class);
+        EXPECT_EQ(ClassOf(hwnd), WindowClassOf(control));
         const std::string caption = WindowText(hwnd);
         if (control.caption != nullptr) {
             EXPECT_EQ(caption, control.caption);
@@ -267,25 +201,24 @@ TEST_P(Layout, MatchesItsTableAt96Dpi) {
         // No caption carries an access key.
         EXPECT_EQ(caption.find('&'), std::string::npos);
         const auto control_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
-        const std::string kind = control.window_class;
-        const bool text_box = std::string_view(control.name).starts_with("Text");
-        const bool takes_tab = text_box || kind == kButton || kind == kList;
+        const Kind kind = control.kind;
+        const bool takes_tab = kind == Kind::TextBox || kind == Kind::Button || kind == Kind::List;
         EXPECT_EQ((control_style & WS_TABSTOP) != 0, takes_tab);
-        if (kind == kButton) {
+        if (kind == Kind::Button) {
             // Never a default button.
             EXPECT_EQ(control_style & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
             EXPECT_EQ(SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, 0);
-        } else if (kind == kStatic && std::string_view(control.name) != "Image1") {
+        } else if (kind == Kind::Label && !cases::IsResult(control.name)) {
             EXPECT_NE(control_style & SS_NOPREFIX, 0U);
-        } else if (text_box) {
+        } else if (kind == Kind::TextBox) {
             EXPECT_NE(control_style & ES_AUTOHSCROLL, 0U);
             EXPECT_EQ(control_style & ES_READONLY, 0U);
-        } else if (kind == kEdit) {
+        } else if (kind == Kind::Label) {
             // A result label: read-only, borderless, out of the tab order.
             EXPECT_NE(control_style & ES_READONLY, 0U);
             EXPECT_EQ(control_style & WS_BORDER, 0U);
             EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
-        } else if (kind == kList) {
+        } else if (kind == Kind::List) {
             EXPECT_NE(control_style & LBS_NOINTEGRALHEIGHT, 0U);
             EXPECT_NE(control_style & WS_VSCROLL, 0U);
             EXPECT_EQ(control_style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_SORT), 0U);
@@ -352,7 +285,7 @@ TEST_P(Layout, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::Values(kMain, kSingleEnded, kPushPull),
+INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::ValuesIn(cases::kWindows),
                          harmcalc::testing_support::ByName());
 
 TEST_F(Win32WindowTest, ListHoldsTenRowsAndScrolls) {
