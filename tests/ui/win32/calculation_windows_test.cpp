@@ -139,6 +139,25 @@ TEST_F(Win32WindowTest, EnterAndSpaceClickAFocusedButton) {
     }
 }
 
+// Tabbing across the buttons leaves none of them the default: Enter in the next box still
+// starts nothing.
+TEST_F(Win32WindowTest, EnterInABoxAfterTabbingPastTheButtonsStartsNothing) {
+    Form& form = program_->Form2();
+    ShowAndSettle(form);
+    TypeBoxes(form, {"100", "75", "50", "27", "5"});
+    SetFocus(ControlWindow(form, "Text4"));
+    Key(VK_TAB);
+    Key(VK_TAB);
+    Key(VK_TAB);
+    ASSERT_EQ(FocusName(form), "Text5");
+    Key(VK_RETURN);
+    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
+    for (const char* button : {"Command1", "Command2"}) {
+        const auto style = GetWindowLongPtrW(ControlWindow(form, button), GWL_STYLE);
+        EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON) << button;
+    }
+}
+
 TEST_F(Win32WindowTest, ListReadsNoRowAfterTakingTheFocusWithoutASelection) {
     Form& form = program_->Form3();
     ShowAndSettle(form);
