@@ -1,0 +1,64 @@
+// A bare Win32 window of the main window's size (464 x 347 client pixels at 96 dpi, scaled to
+// the screen's dpi) with the same frame, class icon and manifest, and nothing in it: what the
+// window system costs before the program adds anything. Ends once its first paint is done.
+
+#include <windows.h>
+
+#include "bench/windows/first_paint.h"
+
+namespace {
+
+constexpr int kClientWidth = 464;
+constexpr int kClientHeight = 347;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            harmcalc::bench::FinishFirstFrame(window);
+            PostQuitMessage(0);
+            return 0;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+}  // namespace
+
+int main() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.lpfnWndProc = WindowProc;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = L"BareWindow";
+    RegisterClassExW(&window_class);
+
+    const UINT dpi = GetDpiForSystem();
+    RECT frame{0, 0, MulDiv(kClientWidth, static_cast<int>(dpi), 96),
+               MulDiv(kClientHeight, static_cast<int>(dpi), 96)};
+    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, 0, dpi);
+    const HWND window = CreateWindowExW(
+        0, L"BareWindow", L"Bare window", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr)
+        return 1;
+    harmcalc::bench::FailWithoutFrame();
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
