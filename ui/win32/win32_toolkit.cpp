@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -638,6 +640,16 @@ Application::Application(int&, char**) : native_(std::make_unique<Native>()) {
     controls.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&controls);
     EnsureCom();
+    // Without a window system to reach (Wine with no X server, a service session) no window
+    // can be made; say so and end as on Linux, instead of running with no windows at all.
+    const HWND probe = CreateWindowExW(0, MAKEINTATOM(FormClass()), L"", kFormStyle, 0, 0, 1, 1,
+                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (probe == nullptr) {
+        std::fputs("harmcalc: no display can be reached; the calculator needs a desktop session.\n",
+                   stderr);
+        std::exit(kExitNoDisplay);
+    }
+    DestroyWindow(probe);
 }
 
 Application::~Application() {
