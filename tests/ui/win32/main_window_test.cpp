@@ -46,7 +46,7 @@ TEST_P(OneWayChoice, HidesTheMainWindowForGood) {
     EXPECT_EQ(program_->HasForm3(), c.push_pull);
     Form& chosen = c.push_pull ? static_cast<Form&>(program_->Form3()) : program_->Form2();
     EXPECT_TRUE(IsWindowVisible(Window(chosen)));
-    EXPECT_EQ(GetForegroundWindow(), Window(chosen));
+    EXPECT_EQ(GetActiveWindow(), Window(chosen));
     EXPECT_EQ(FocusName(chosen), "Text1");
 
     static bool ran_on = false;
