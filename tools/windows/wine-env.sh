@@ -81,6 +81,12 @@ start() {
     command -v Xvfb >/dev/null || die "Xvfb is missing (tools/deps.sh installs it)"
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
+    if [[ -n $watched ]]; then
+        # Removes everything once the watched process (CTest) is gone, however it ended, and
+        # whatever of it was made if the making fails.
+        setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; exec bash "$2" stop "$3"' \
+            watchdog "$watched" "${BASH_SOURCE[0]}" "$dir" </dev/null >/dev/null 2>&1 &
+    fi
     export WINEDEBUG=-all
     start_xvfb "$dir"
     local display
@@ -101,11 +107,6 @@ HARMCALC_WINEPREFIX_RU=$dir/ru
 DISPLAY=$display
 WINEDEBUG=-all
 VARS
-    if [[ -n $watched ]]; then
-        # Removes everything once the watched process (CTest) is gone, however it ended.
-        setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; exec bash "$2" stop "$3"' \
-            watchdog "$watched" "${BASH_SOURCE[0]}" "$dir" </dev/null >/dev/null 2>&1 &
-    fi
 }
 
 stop() {
