@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+
+#include <cstdlib>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,11 +31,75 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
 #ifdef _WIN32
+// The exit status of a companion whose reader has gone; Windows has no SIGPIPE to end it.
+constexpr int kExitReaderGone = 1;
+
 long SystemRead(int fd, char* data, std::size_t size) {
     return _read(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
 }
+
+// The console takes UTF-16; bytes written to it would be read in the console's code page and
+// garble the Cyrillic captions. A file or a pipe gets the UTF-8 bytes as they are.
+HANDLE ConsoleOf(int fd) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0)
+        return nullptr;
+    return handle;
+}
+
+// Length of the longest prefix of data that ends on a whole UTF-8 sequence; the rest waits for
+// the next write, as buffers may split a character.
+std::size_t WholeCharacters(const char* data, std::size_t size) {
+    std::size_t back = 0;
+    while (back < size && back < 3 &&
+           (static_cast<unsigned char>(data[size - 1 - back]) & 0xC0) == 0x80)
+        ++back;
+    if (back == size)
+        return size;
+    const auto lead = static_cast<unsigned char>(data[size - 1 - back]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length > back + 1 ? size - back - 1 : size;
+}
+
+long ConsoleWrite(HANDLE console, int fd, const char* data, std::size_t size) {
+    static std::string pending[3];
+    std::string& text = pending[fd];
+    text.append(data, std::min<std::size_t>(size, 1U << 20));
+    const std::size_t whole = WholeCharacters(text.data(), text.size());
+    if (whole > 0) {
+        const int bytes = static_cast<int>(whole);
+        const int wide_length = MultiByteToWideChar(CP_UTF8, 0, text.data(), bytes, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), bytes, wide.data(), wide_length);
+        DWORD written = 0;
+        for (std::size_t at = 0; at < wide.size(); at += written) {
+            if (WriteConsoleW(console, wide.data() + at, static_cast<DWORD>(wide.size() - at),
+                              &written, nullptr) == 0) {
+                errno = EIO;
+                return -1;
+            }
+        }
+    }
+    const auto taken = static_cast<long>(std::min<std::size_t>(size, 1U << 20));
+    text.erase(0, whole);
+    return taken;
+}
+
 long SystemWrite(int fd, const char* data, std::size_t size) {
-    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+    if (HANDLE console = ConsoleOf(fd))
+        return ConsoleWrite(console, fd, data, size);
+    const int count =
+        _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+    if (count < 0) {
+        const DWORD reason = GetLastError();
+        // The reader of a pipe has gone: end quietly, as SIGPIPE ends the program elsewhere.
+        if (reason == ERROR_BROKEN_PIPE || reason == ERROR_NO_DATA ||
+            reason == ERROR_PIPE_NOT_CONNECTED) {
+            std::_Exit(kExitReaderGone);
+        }
+    }
+    return count;
 }
 #else
 long SystemRead(int fd, char* data, std::size_t size) {
@@ -71,8 +140,15 @@ ClosedAtStart FindClosedStandardDescriptors() {
     closed.input = fcntl(kStandardInput, F_GETFD) == -1 && errno == EBADF;
     closed.output = fcntl(kStandardOutput, F_GETFD) == -1 && errno == EBADF;
 #else
-    // Descriptors are not inherited closed in the same way; the binary mode keeps line feeds
-    // and the bytes of the input as they are.
+    // A standard handle that was never given is no descriptor at all (or, for a program with
+    // no console, one the runtime marks with -2).
+    const auto missing = [](int fd) {
+        const intptr_t handle = _get_osfhandle(fd);
+        return handle == -1 || handle == -2;
+    };
+    closed.input = missing(kStandardInput);
+    closed.output = missing(kStandardOutput);
+    // The binary mode keeps line feeds and the bytes of the input as they are.
     _setmode(kStandardInput, _O_BINARY);
     _setmode(kStandardOutput, _O_BINARY);
     _setmode(kStandardError, _O_BINARY);

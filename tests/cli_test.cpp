@@ -24,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/harmonics.h"
@@ -54,11 +55,23 @@ std::filesystem::path ScratchDirectory() {
     return dir;
 }
 
-// The companion under test: HARMCALC_CLI may name another build of it (the Windows one run under
-// Wine, through a script); otherwise the one built beside these tests.
+// HARMCALC_CLI_WINDOWS names the Windows build of the companion, run under Wine through a
+// script, whose system gives other reasons for the same failures.
+const char* WindowsBuild() {
+    const char* windows = std::getenv("HARMCALC_CLI_WINDOWS");
+    return windows != nullptr && *windows != '\0' ? windows : nullptr;
+}
+bool WindowsTarget() {
+    return WindowsBuild() != nullptr;
+}
+
+// The companion under test: HARMCALC_CLI may name another build of it; otherwise the Windows one
+// or the one built beside these tests.
 std::string CliPath() {
     const char* other = std::getenv("HARMCALC_CLI");
-    return other != nullptr && *other != '\0' ? other : HARMCALC_CLI_PATH;
+    if (other != nullptr && *other != '\0')
+        return other;
+    return WindowsTarget() ? WindowsBuild() : HARMCALC_CLI_PATH;
 }
 
 int ExitStatus(int raw) {
@@ -460,6 +473,10 @@ class WriteErrors : public ::testing::TestWithParam<SinkCase> {};
 
 TEST_P(WriteErrors, AreReportedOnce) {
     const auto& c = GetParam();
+    if (WindowsTarget() && c.name == "EmptyBatchToClosedOutput") {
+        GTEST_SKIP() << "Wine hands a descriptor the shell closed to the program as an open "
+                        "handle; only a write to it fails";
+    }
     std::string input;
     for (int i = 0; i < 20000; ++i)
         input += "se\t100\t75\t50\t27\t5\n";
@@ -496,19 +513,25 @@ TEST(Cli, ClosedPipeEndsQuietly) {
     EXPECT_EQ(run.err, "");
 }
 
+// The reasons are the system's own: Windows reads a directory or a closed input as an invalid
+// argument and refuses to open a directory.
 TEST(Cli, ReadErrorsAreReported) {
+    const bool windows = WindowsTarget();
     const ProcessRun directory = RunWith({"--batch", "", "C", "</", ""});
     EXPECT_EQ(directory.status, 1);
-    EXPECT_EQ(directory.err, "harmcalc-cli: <stdin>: read error: Is a directory\n");
+    EXPECT_EQ(directory.err, std::string("harmcalc-cli: <stdin>: read error: ") +
+                                 (windows ? "Invalid argument" : "Is a directory") + "\n");
 
     const ProcessRun closed = RunWith({"--batch", "", "C", "<&-", ""});
     EXPECT_EQ(closed.status, 1);
-    EXPECT_EQ(closed.err, "harmcalc-cli: <stdin>: read error: Bad file descriptor\n");
+    EXPECT_EQ(closed.err, std::string("harmcalc-cli: <stdin>: read error: ") +
+                              (windows ? "Invalid argument" : "Bad file descriptor") + "\n");
 
     const ProcessRun named = RunCli("--batch / -", "se\t100\t75\t50\t27\t5\n");
     EXPECT_EQ(named.status, 1);
     EXPECT_EQ(named.out, "2.62\t0.35\t0.52\t2.7\n");
-    EXPECT_EQ(named.err, "harmcalc-cli: /: read error: Is a directory\n");
+    EXPECT_EQ(named.err, windows ? "harmcalc-cli: /: Permission denied\n"
+                                 : "harmcalc-cli: /: read error: Is a directory\n");
 }
 
 #endif
