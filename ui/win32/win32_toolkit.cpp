@@ -22,11 +22,16 @@ constexpr LONG kTextLimit = 32767;    // the usual limit of a single-line box
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFormExStyle = 0;
 
+// A picture at its own size and drawn again at twice it, for screens of 1.5 times the density
+// and more, where an enlargement would blur.
 struct PictureResource {
     std::string_view name;
     int id;
+    int double_density_id;
 };
-constexpr PictureResource kPictures[] = {{"emblem.jpg", kEmblemResource}};
+constexpr PictureResource kPictures[] = {
+    {"emblem.jpg", kEmblemResource, kEmblemDoubleDensityResource}};
+constexpr UINT kDoubleDensityFrom = 144;
 
 // The process's toolkit state: one user-interface thread, so plain statics.
 struct Toolkit {
@@ -110,15 +115,16 @@ HFONT CreateDefaultFont(UINT dpi) {
 }
 
 // The picture of a layout, decoded from the executable's resources with the imaging component
-// and scaled from its own size at 96 dpi to width x height.
-HBITMAP LoadPicture(std::string_view name, int width, int height) {
+// and scaled to width x height from the drawing that suits the dpi.
+HBITMAP LoadPicture(std::string_view name, UINT dpi, int width, int height) {
     const auto* entry = std::find_if(std::begin(kPictures), std::end(kPictures),
                                      [&](const PictureResource& p) { return p.name == name; });
     IWICImagingFactory* imaging = State().imaging;
     if (entry == std::end(kPictures) || imaging == nullptr || width <= 0 || height <= 0)
         return nullptr;
     const HMODULE module = GetModuleHandleW(nullptr);
-    const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(entry->id), RT_RCDATA);
+    const int id = dpi >= kDoubleDensityFrom ? entry->double_density_id : entry->id;
+    const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), RT_RCDATA);
     if (resource == nullptr)
         return nullptr;
     const HGLOBAL loaded = LoadResource(module, resource);
@@ -219,7 +225,7 @@ void LayOut(Form::Native& native, UINT dpi) {
         }
         SendMessageW(control->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (layout.kind == ControlKind::Image) {
-            native.picture = LoadPicture(layout.caption, width, height);
+            native.picture = LoadPicture(layout.caption, dpi, width, height);
             SendMessageW(control->hwnd(), STM_SETIMAGE, IMAGE_BITMAP,
                          reinterpret_cast<LPARAM>(native.picture));
         }
@@ -336,9 +342,9 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
 }
 
 HICON LoadClassIcon(int metric_x, int metric_y) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource),
-                                         IMAGE_ICON, GetSystemMetrics(metric_x),
-                                         GetSystemMetrics(metric_y), LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), kIconResource, IMAGE_ICON,
+                                         GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
+                                         LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 ATOM FormClass() {

@@ -116,8 +116,10 @@ void DispatchMessageOfLoop(MSG& message);
 
 // The emblem's resource id in the executable.
 inline constexpr int kEmblemResource = 101;
-// The class icon's resource id (the packaged version record carries the executable's icon
-// under id 1).
-inline constexpr int kIconResource = 102;
+// The emblem drawn at twice its size, for 144 dpi and more.
+inline constexpr int kEmblemDoubleDensityResource = 103;
+// The name of the icon group: the executable's own icon, which every window takes as its class
+// icon. The program gets it with its version record; tests and tools from ui/win32/icon.rc.
+inline constexpr const wchar_t* kIconResource = L"IDI_ICON1";
 
 }  // namespace harmcalc::ui
