@@ -470,6 +470,14 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
         CreateWindowExW(kFormExStyle, MAKEINTATOM(FormClass()), caption.c_str(), kFormStyle,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                         nullptr, GetModuleHandleW(nullptr), &native);
+    // Without a window system to reach (Wine with no X server, a service session) no window
+    // can be made; say so and end as on Linux, instead of running with no windows at all. The
+    // first window is made right after start-up, so this is where that shows.
+    if (native.window == nullptr) {
+        std::fputs("harmcalc: no display can be reached; the calculator needs a desktop session.\n",
+                   stderr);
+        std::exit(kExitNoDisplay);
+    }
 
     // Labels that a title names are result labels: they show values.
     std::set<std::string_view> titled;
@@ -646,16 +654,6 @@ Application::Application(int&, char**) : native_(std::make_unique<Native>()) {
     controls.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&controls);
     EnsureCom();
-    // Without a window system to reach (Wine with no X server, a service session) no window
-    // can be made; say so and end as on Linux, instead of running with no windows at all.
-    const HWND probe = CreateWindowExW(0, MAKEINTATOM(FormClass()), L"", kFormStyle, 0, 0, 1, 1,
-                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (probe == nullptr) {
-        std::fputs("harmcalc: no display can be reached; the calculator needs a desktop session.\n",
-                   stderr);
-        std::exit(kExitNoDisplay);
-    }
-    DestroyWindow(probe);
 }
 
 Application::~Application() {
