@@ -78,29 +78,13 @@ run_once() {
     awk -v s="$start" -v e="$end" -v m="$(tail -n 1 "$work/rss")" \
         'BEGIN { printf "%.3f %d\n", (e - s) * 1000, m }' >>"$work/$name"
 }
-
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# Fills the fontconfig and page caches before anything is counted.
-for _ in 1 2 3; do
-    run_once warmup "$probe"
-    run_once warmup "$bare"
-done
+# shellcheck source=bench/common.sh
+source bench/common.sh
 
 echo "Display $DISPLAY; $runs runs of each, alternating, the order swapped every iteration."
 # Other work on the machine moves the wall times; the load says how much to trust them.
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-for ((i = 1; i <= runs; i++)); do
-    if ((i % 2)); then
-        run_once probe "$probe"
-        run_once bare "$bare"
-    else
-        run_once bare "$bare"
-        run_once probe "$probe"
-    fi
-done
+run_alternately "$runs" "$probe" "$bare"
 
 probe_ms=$(cut -d' ' -f1 "$work/probe" | median)
 bare_ms=$(cut -d' ' -f1 "$work/bare" | median)

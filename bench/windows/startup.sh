@@ -51,29 +51,13 @@ run_once() {
     end=$EPOCHREALTIME
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }' >>"$work/$name"
 }
-
-median() {
-    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# Fills Wine's caches (fonts, registry, DLLs) before anything is counted.
-for _ in 1 2 3; do
-    run_once warmup "$probe"
-    run_once warmup "$bare"
-done
+# shellcheck source=bench/common.sh
+source bench/common.sh
 
 echo "Wine $(wine --version), display $DISPLAY, Russian settings; $runs runs of each, alternating,"
 echo "the order swapped every iteration."
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-for ((i = 1; i <= runs; i++)); do
-    if ((i % 2)); then
-        run_once probe "$probe"
-        run_once bare "$bare"
-    else
-        run_once bare "$bare"
-        run_once probe "$probe"
-    fi
-done
+run_alternately "$runs" "$probe" "$bare"
 
 probe_ms=$(median <"$work/probe")
 bare_ms=$(median <"$work/bare")

@@ -12,9 +12,6 @@
 #include "ui/single_ended_window.h"
 
 namespace harmcalc::ui {
-namespace cases {
-using harmcalc::testing_support::PrintTo;
-}
 namespace {
 
 using harmcalc::testing_support::PrintTo;
@@ -22,20 +19,12 @@ using testing_support::ExpectedSeparator;
 using testing_support::WindowTest;
 
 // Result texts with the separator of this run's regional settings.
-std::vector<std::string> Shown(std::initializer_list<const char*> texts) {
-    std::vector<std::string> shown;
-    for (const char* text : texts) {
-        shown.push_back(QString::fromUtf8(text).replace(u'.', ExpectedSeparator()).toStdString());
-    }
-    return shown;
+template <class Texts>
+std::vector<std::string> Shown(const Texts& texts) {
+    return cases::WithSeparator(texts, ExpectedSeparator().toStdString());
 }
-
-template <std::size_t N>
-std::vector<std::string> Shown(const std::array<std::string, N>& texts) {
-    std::vector<std::string> shown;
-    for (const std::string& text : texts)
-        shown.push_back(Shown({text.c_str()})[0]);
-    return shown;
+std::vector<std::string> Shown(std::initializer_list<const char*> texts) {
+    return Shown<std::initializer_list<const char*>>(texts);
 }
 
 template <class Texts>

@@ -15,9 +15,6 @@
 #include "ui/single_ended_window.h"
 
 namespace harmcalc::ui {
-namespace cases {
-using harmcalc::testing_support::PrintTo;
-}
 namespace {
 
 using testing_support::WindowTest;

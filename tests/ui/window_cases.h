@@ -8,7 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_names.h"
+
 namespace harmcalc::ui::cases {
+
+using harmcalc::testing_support::PrintTo;
+
+// Results as a run shows them: the full stop replaced by the separator of its settings.
+template <class Texts>
+std::vector<std::string> WithSeparator(const Texts& texts, const std::string& separator) {
+    std::vector<std::string> shown;
+    for (std::string text : texts) {
+        if (const auto dot = text.find('.'); dot != std::string::npos)
+            text.replace(dot, 1, separator);
+        shown.push_back(text);
+    }
+    return shown;
+}
 
 struct SingleEndedPass {
     std::string name;

@@ -10,9 +10,6 @@
 #include "ui/single_ended_window.h"
 
 namespace harmcalc::ui {
-namespace cases {
-using harmcalc::testing_support::PrintTo;
-}  // namespace cases
 namespace {
 
 using harmcalc::testing_support::PrintTo;
@@ -25,17 +22,6 @@ std::vector<std::string> AsVector(const std::array<std::string, N>& texts) {
     return {texts.begin(), texts.end()};
 }
 
-std::vector<std::string> ShownRow(const std::array<std::string, 4>& results) {
-    const std::string separator = testing_support::ExpectedSeparator();
-    std::vector<std::string> shown;
-    for (std::string text : results) {
-        if (const auto dot = text.find('.'); dot != std::string::npos)
-            text.replace(dot, 1, separator);
-        shown.push_back(text);
-    }
-    return shown;
-}
-
 class SingleEndedPasses : public Win32WindowTest,
                           public ::testing::WithParamInterface<cases::SingleEndedPass> {};
 
@@ -45,7 +31,7 @@ TEST_P(SingleEndedPasses, ShowTheCoefficientsOnCalculate) {
     ShowAndSettle(form);
     TypeBoxes(form, AsVector(c.texts));
     Click(form, "Command1");
-    EXPECT_EQ(Results(form), ShownRow(c.results));
+    EXPECT_EQ(Results(form), cases::WithSeparator(c.results, testing_support::ExpectedSeparator()));
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(BoxTexts(form, 5), AsVector(c.texts));  // the boxes keep what was typed
 }
@@ -75,7 +61,7 @@ TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
         ASSERT_EQ(ListIndex(form.ListNamed("List1")), c.row);
     }
     Click(form, "Command1");
-    EXPECT_EQ(Results(form), ShownRow(c.results));
+    EXPECT_EQ(Results(form), cases::WithSeparator(c.results, testing_support::ExpectedSeparator()));
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(ListIndex(form.ListNamed("List1")), c.row);  // the list keeps its selection
 }

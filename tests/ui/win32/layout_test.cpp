@@ -14,9 +14,6 @@
 #include "ui/single_ended_window.h"
 
 namespace harmcalc::ui {
-namespace cases {
-using harmcalc::testing_support::PrintTo;
-}  // namespace cases
 namespace {
 
 using harmcalc::testing_support::PrintTo;

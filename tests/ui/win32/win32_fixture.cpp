@@ -1,5 +1,7 @@
 #include "tests/ui/win32/win32_fixture.h"
 
+#include "tests/ui/window_cases.h"
+
 #include <array>
 
 namespace harmcalc::ui::testing_support {
@@ -146,14 +148,7 @@ std::string ExpectedSeparator() {
 }
 
 std::vector<std::string> Shown(std::initializer_list<const char*> texts) {
-    const std::string separator = ExpectedSeparator();
-    std::vector<std::string> shown;
-    for (std::string text : texts) {
-        if (const auto dot = text.find('.'); dot != std::string::npos)
-            text.replace(dot, 1, separator);
-        shown.push_back(text);
-    }
-    return shown;
+    return cases::WithSeparator(texts, ExpectedSeparator());
 }
 
 }  // namespace harmcalc::ui::testing_support
