@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the calculator in release and starts it.
+# Builds the calculator in release and starts it. Its own build tree leaves out the tests and
+# benchmarks, whose libraries only the test command installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/deps.sh build
-cmake --preset release >/dev/null
-cmake --build --preset release --target harmcalc harmcalc-cli >/dev/null
-exec build/release/ui/harmcalc "$@"
+cmake --preset release -B build/app -DHARMCALC_BUILD_TESTS=OFF -DHARMCALC_BUILD_BENCH=OFF >/dev/null
+cmake --build build/app --target harmcalc harmcalc-cli >/dev/null
+exec build/app/ui/qt/harmcalc "$@"
