@@ -297,8 +297,8 @@ bool RunInput(InputFile& input, std::string_view name, BatchOptions options, Cas
 
 }  // namespace
 
-int RunBatch(std::span<const std::string_view> files, BatchOptions options, ClosedAtStart closed,
-             Output& out, std::string decimal_separator) {
+int RunBatch(std::span<const std::string_view> files, BatchOptions options,
+             ClosedStandardDescriptors closed, Output& out, std::string decimal_separator) {
     CaseWriter writer(out, std::move(decimal_separator), options.json);
     constexpr std::string_view kStandardInputOperand = "-";
     const std::array<std::string_view, 1> standard_input_only = {kStandardInputOperand};

@@ -13,6 +13,7 @@
 #include "calc/harmonics.h"
 #include "calc/pass.h"
 #include "cli/io.h"
+#include "common/std_descriptors.h"
 
 namespace harmcalc::cli {
 
@@ -91,6 +92,7 @@ struct BatchOptions {
 // (no object in JSON). Returns the exit status: 1 when a line is malformed, an input cannot be
 // opened or read, or the output cannot be written; undefined and out-of-range lines leave it 0.
 [[nodiscard]] int RunBatch(std::span<const std::string_view> files, BatchOptions options,
-                           ClosedAtStart closed, Output& out, std::string decimal_separator);
+                           ClosedStandardDescriptors closed, Output& out,
+                           std::string decimal_separator);
 
 }  // namespace harmcalc::cli

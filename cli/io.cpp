@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -134,26 +133,13 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-ClosedAtStart FindClosedStandardDescriptors() {
-    ClosedAtStart closed;
-#ifndef _WIN32
-    closed.input = fcntl(kStandardInput, F_GETFD) == -1 && errno == EBADF;
-    closed.output = fcntl(kStandardOutput, F_GETFD) == -1 && errno == EBADF;
-#else
-    // A standard handle that was never given is no descriptor at all (or, for a program with
-    // no console, one the runtime marks with -2).
-    const auto missing = [](int fd) {
-        const intptr_t handle = _get_osfhandle(fd);
-        return handle == -1 || handle == -2;
-    };
-    closed.input = missing(kStandardInput);
-    closed.output = missing(kStandardOutput);
-    // The binary mode keeps line feeds and the bytes of the input as they are.
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+    // Line feeds and the bytes of the input stay as they are, with no CR added or dropped.
     _setmode(kStandardInput, _O_BINARY);
     _setmode(kStandardOutput, _O_BINARY);
     _setmode(kStandardError, _O_BINARY);
 #endif
-    return closed;
 }
 
 Output::Output(bool closed_at_start) : buffer_(kBufferSize), closed_(closed_at_start) {}

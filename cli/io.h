@@ -11,13 +11,8 @@
 
 namespace harmcalc::cli {
 
-// Which of standard input and output were closed when the program started, found before they
-// are reopened on the null device: a closed output must still fail as a write error.
-struct ClosedAtStart {
-    bool input = false;
-    bool output = false;
-};
-[[nodiscard]] ClosedAtStart FindClosedStandardDescriptors();
+// On Windows, standard input, output and error in binary mode, as on every other system.
+void UseBinaryStandardStreams();
 
 // Standard output, buffered: one system call per full buffer. After the first failure nothing
 // more is written and error() keeps its errno.

@@ -120,8 +120,8 @@ int UsageError(std::string_view message) {
 
 int main(int argc, char* argv[]) {
     // Before anything opens a descriptor: a closed standard output must still fail as one.
-    const harmcalc::cli::ClosedAtStart closed = harmcalc::cli::FindClosedStandardDescriptors();
-    harmcalc::ReopenClosedStandardDescriptors();
+    const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
+    harmcalc::cli::UseBinaryStandardStreams();
     harmcalc::cli::Output out(closed.output);
 
     const std::vector<std::string_view> args(argv + 1, argv + argc);

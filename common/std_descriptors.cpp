@@ -1,6 +1,10 @@
 #include "common/std_descriptors.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+
+#include <cstdint>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,10 +13,28 @@
 
 namespace harmcalc {
 
-void ReopenClosedStandardDescriptors() {
+namespace {
+
+#ifdef _WIN32
+// A standard handle that was never given is no descriptor at all (or, for a program with no
+// console, one the runtime marks with -2).
+bool IsClosed(int fd) {
+    const intptr_t handle = _get_osfhandle(fd);
+    return handle == -1 || handle == -2;
+}
+#else
+bool IsClosed(int fd) {
+    return fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+}
+#endif
+
+}  // namespace
+
+ClosedStandardDescriptors ReopenClosedStandardDescriptors() {
+    const ClosedStandardDescriptors closed{IsClosed(0), IsClosed(1)};
 #ifndef _WIN32
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        if (!IsClosed(fd))
             continue;
         // open() returns the lowest free number, which is fd itself as the lower ones are open.
         const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
@@ -20,6 +42,7 @@ void ReopenClosedStandardDescriptors() {
             close(opened);
     }
 #endif
+    return closed;
 }
 
 }  // namespace harmcalc

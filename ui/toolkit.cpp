@@ -1,5 +1,6 @@
 #include "ui/toolkit.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace harmcalc::ui {
@@ -12,6 +13,12 @@ WarningSink& CurrentWarningSink() {
 }
 
 }  // namespace
+
+bool ShowsAResult(const FormLayout& form, const ControlLayout& control) {
+    return control.kind == ControlKind::Label &&
+           std::any_of(form.titles.begin(), form.titles.end(),
+                       [&](const TitleLayout& title) { return title.control == control.name; });
+}
 
 void SetWarningSink(WarningSink sink) {
     CurrentWarningSink() = std::move(sink);

@@ -53,6 +53,10 @@ struct FormLayout {
     std::span<const TitleLayout> titles;
 };
 
+// A label that a title names shows a result: it reads as its value and its text can be
+// selected; every other label is a caption.
+[[nodiscard]] bool ShowsAResult(const FormLayout& form, const ControlLayout& control);
+
 inline constexpr std::string_view kControlFontFamily = "MS Sans Serif";
 inline constexpr int kCyrillicCharset = 204;
 
@@ -138,5 +142,7 @@ class Application {
 };
 
 inline constexpr int kExitNoDisplay = 1;
+inline constexpr std::string_view kNoDisplayMessage =
+    "harmcalc: no display can be reached; the calculator needs a desktop session.\n";
 
 }  // namespace harmcalc::ui

@@ -1,9 +1,9 @@
 #include "tests/ui/ui_fixture.h"
 
+#include "tests/ui/window_cases.h"
+
 #include <QLocale>
 #include <QWidget>
-#include <cstdlib>
-#include <cstring>
 
 namespace harmcalc::ui::testing_support {
 
@@ -84,10 +84,7 @@ bool WindowTest::EventLoopEndsAfter(const std::function<void()>& action, int gua
 }
 
 QString ExpectedSeparator() {
-    const char* all = std::getenv("LC_ALL");
-    if (all != nullptr && std::strncmp(all, "ru_RU", 5) == 0)
-        return QStringLiteral(",");
-    return QStringLiteral(".");
+    return QString::fromStdString(cases::ExpectedSeparator());
 }
 
 }  // namespace harmcalc::ui::testing_support

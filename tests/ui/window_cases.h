@@ -5,7 +5,9 @@
 // regional settings.
 
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/test_names.h"
@@ -13,6 +15,13 @@
 namespace harmcalc::ui::cases {
 
 using harmcalc::testing_support::PrintTo;
+
+// The separator a run's regional settings give, told from LC_ALL as the suites set it: a comma
+// under Russian settings, else a full stop.
+inline std::string ExpectedSeparator() {
+    const char* all = std::getenv("LC_ALL");
+    return all != nullptr && std::string_view(all).starts_with("ru_RU") ? "," : ".";
+}
 
 // Results as a run shows them: the full stop replaced by the separator of its settings.
 template <class Texts>

@@ -79,10 +79,16 @@ QFont ControlFont(double points) {
     return font;
 }
 
-// A label that another label names shows a result.
-bool IsTitled(const FormLayout& form, std::string_view name) {
-    return std::any_of(form.titles.begin(), form.titles.end(),
-                       [&](const TitleLayout& title) { return title.control == name; });
+// The resource path of a picture that a layout names.
+QString PicturePath(std::string_view name) {
+    return QStringLiteral(":/assets/") + ToQString(name);
+}
+
+// A result label's text can be selected with the mouse and copied; the click that selects gives
+// it the focus for Ctrl+C, while Tab still passes it by.
+void MakeSelectable(QLabel& label) {
+    label.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label.setFocusPolicy(Qt::ClickFocus);
 }
 
 QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layout, QWidget& form) {
@@ -91,9 +97,12 @@ QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layou
     switch (layout.kind) {
         case ControlKind::Label: {
             auto* label = new Label(&form);
+            label->setFocusPolicy(Qt::NoFocus);
             // Marked before anything can ask for its accessible interface.
-            if (IsTitled(form_layout, layout.name))
+            if (ShowsAResult(form_layout, layout)) {
                 label->setProperty(kResultProperty, true);
+                MakeSelectable(*label);
+            }
             label->setTextFormat(Qt::PlainText);
             label->setAlignment((layout.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
             label->setText(caption);
@@ -127,6 +136,7 @@ QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layou
         }
         case ControlKind::Image: {
             auto* image = new Picture(PicturePath(layout.caption), &form);
+            image->setFocusPolicy(Qt::NoFocus);
             image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             image->setScaledContents(false);
             widget = image;
@@ -144,13 +154,6 @@ QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layou
 bool TakesFocus(ControlKind kind) {
     return kind == ControlKind::TextBox || kind == ControlKind::CommandButton ||
            kind == ControlKind::ListBox;
-}
-
-// A result label's text can be selected with the mouse and copied; the click that selects gives
-// it the focus for Ctrl+C, while Tab still passes it by.
-void MakeSelectable(QLabel& label) {
-    label.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label.setFocusPolicy(Qt::ClickFocus);
 }
 
 // Qt names an empty label after the title whose buddy it is; a result must read as what it
@@ -180,8 +183,7 @@ void EndWhereNoDisplay(QtMsgType type, const QMessageLogContext&, const QString&
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
     }
-    std::fputs("harmcalc: no display can be reached; the calculator needs a desktop session.\n",
-               stderr);
+    std::fwrite(kNoDisplayMessage.data(), 1, kNoDisplayMessage.size(), stderr);
     std::_Exit(kExitNoDisplay);
 }
 
@@ -231,15 +233,13 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
     std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
                      [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
 
-    // Created in TabIndex order, so the focus chain follows it; labels and pictures never
-    // take the focus.
+    // Created in TabIndex order, so the focus chain follows it; labels and pictures take no
+    // part in it.
     QWidget* previous = nullptr;
     for (const ControlLayout* control : by_tab_index) {
         QWidget* widget = CreateControl(*control, layout, window);
-        if (!TakesFocus(control->kind)) {
-            widget->setFocusPolicy(Qt::NoFocus);
+        if (!TakesFocus(control->kind))
             continue;
-        }
         if (native_->first_focusable == nullptr)
             native_->first_focusable = widget;
         if (previous != nullptr)
@@ -253,11 +253,9 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
         // The buddy is the label relation that assistive technology follows from a control to
         // its title.
         label.setBuddy(&control);
-        if (auto* result = qobject_cast<QLabel*>(&control)) {
-            // A result label is announced as the value it shows; its title comes by the relation.
-            MakeSelectable(*result);
+        // A result label is announced as the value it shows; its title comes by the relation.
+        if (qobject_cast<QLabel*>(&control) != nullptr)
             continue;
-        }
         control.setAccessibleName(title.name.empty() ? label.text().trimmed()
                                                      : ToQString(title.name));
     }
@@ -280,10 +278,6 @@ ListBox& Form::ListNamed(std::string_view name) const {
 
 QWidget& Widget(const Form& form) {
     return form.native().window;
-}
-
-QString PicturePath(std::string_view name) {
-    return QStringLiteral(":/assets/") + ToQString(name);
 }
 
 void Show(Form& form) {

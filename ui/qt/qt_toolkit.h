@@ -93,7 +93,4 @@ void PrepareApplication();
 #endif
 }
 
-// The resource path of a picture that a layout names.
-[[nodiscard]] QString PicturePath(std::string_view name);
-
 }  // namespace harmcalc::ui

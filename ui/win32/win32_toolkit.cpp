@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <utility>
 
 namespace harmcalc::ui {
@@ -204,11 +203,11 @@ std::wstring Trimmed(std::wstring text) {
 // control has let go of them.
 void LayOut(Form::Native& native, UINT dpi) {
     native.dpi = dpi;
-    std::map<double, HFONT> old_fonts = std::exchange(native.fonts, {});
-    const HFONT old_default = std::exchange(native.default_font, CreateDefaultFont(dpi));
-    const HBITMAP old_picture = std::exchange(native.picture, nullptr);
-    const HFONT default_font = native.default_font != nullptr
-                                   ? native.default_font
+    const Form::Native::DpiObjects old = std::exchange(native.objects, {});
+    Form::Native::DpiObjects& objects = native.objects;
+    objects.default_font = CreateDefaultFont(dpi);
+    const HFONT default_font = objects.default_font != nullptr
+                                   ? objects.default_font
                                    : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(default_font), FALSE);
 
@@ -218,29 +217,22 @@ void LayOut(Form::Native& native, UINT dpi) {
         const int height = Scale(layout.height, dpi);
         HFONT font = default_font;
         if (layout.font_points != kDefaultFont) {
-            HFONT& slot = native.fonts[layout.font_points];
+            HFONT& slot = objects.fonts[layout.font_points];
             if (slot == nullptr)
                 slot = CreateControlFont(layout.font_points, dpi);
             font = slot;
         }
         SendMessageW(control->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (layout.kind == ControlKind::Image) {
-            native.picture = LoadPicture(layout.caption, dpi, width, height);
+            objects.picture = LoadPicture(layout.caption, dpi, width, height);
             SendMessageW(control->hwnd(), STM_SETIMAGE, IMAGE_BITMAP,
-                         reinterpret_cast<LPARAM>(native.picture));
+                         reinterpret_cast<LPARAM>(objects.picture));
         }
         // After the picture: a bitmap static sizes itself to its bitmap.
         SetWindowPos(control->hwnd(), nullptr, Scale(layout.left, dpi), Scale(layout.top, dpi),
                      width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     InvalidateRect(native.window, nullptr, TRUE);
-
-    for (const auto& [points, font] : old_fonts)
-        DeleteObject(font);
-    if (old_default != nullptr)
-        DeleteObject(old_default);
-    if (old_picture != nullptr)
-        DeleteObject(old_picture);
 }
 
 // The outer size of a window whose client area is width x height at dpi.
@@ -454,6 +446,22 @@ LONG FontHeight(double points, UINT dpi) {
 Form::Native::~Native() {
     if (window != nullptr)
         DestroyWindow(window);
+}
+
+Form::Native::DpiObjects::DpiObjects(DpiObjects&& other) noexcept
+    : fonts(std::exchange(other.fonts, {})),
+      default_font(std::exchange(other.default_font, nullptr)),
+      picture(std::exchange(other.picture, nullptr)) {}
+
+Form::Native::DpiObjects& Form::Native::DpiObjects::operator=(DpiObjects&& other) noexcept {
+    DpiObjects gone(std::move(*this));
+    fonts = std::exchange(other.fonts, {});
+    default_font = std::exchange(other.default_font, nullptr);
+    picture = std::exchange(other.picture, nullptr);
+    return *this;
+}
+
+Form::Native::DpiObjects::~DpiObjects() {
     for (const auto& [points, font] : fonts)
         DeleteObject(font);
     if (default_font != nullptr)
@@ -474,15 +482,9 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
     // can be made; say so and end as on Linux, instead of running with no windows at all. The
     // first window is made right after start-up, so this is where that shows.
     if (native.window == nullptr) {
-        std::fputs("harmcalc: no display can be reached; the calculator needs a desktop session.\n",
-                   stderr);
+        std::fwrite(kNoDisplayMessage.data(), 1, kNoDisplayMessage.size(), stderr);
         std::exit(kExitNoDisplay);
     }
-
-    // Labels that a title names are result labels: they show values.
-    std::set<std::string_view> titled;
-    for (const TitleLayout& title : layout.titles)
-        titled.insert(title.control);
 
     std::vector<const ControlLayout*> by_tab_index;
     for (const ControlLayout& control : layout.controls)
@@ -493,7 +495,7 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
     // Created in TabIndex order, so the dialog manager's Tab follows it; labels and the
     // picture carry no WS_TABSTOP and never take the focus from Tab.
     for (const ControlLayout* control : by_tab_index) {
-        const bool result = control->kind == ControlKind::Label && titled.contains(control->name);
+        const bool result = ShowsAResult(layout, *control);
         const ControlStyle style = StyleOf(*control, result);
         const std::wstring text =
             control->kind == ControlKind::Image ? std::wstring() : Widen(control->caption);

@@ -80,10 +80,24 @@ struct Form::Native {
     HWND first_focusable = nullptr;
     HWND saved_focus = nullptr;  // the focus when the window was last deactivated
     std::function<void()> on_frame_close;
-    std::map<double, HFONT> fonts;  // by points, at dpi
-    HFONT default_font = nullptr;   // the message font at dpi
-    HBITMAP picture = nullptr;      // the emblem at dpi
 
+    // The fonts and the picture made for one dpi, deleted with it: after a re-layout the old
+    // ones go only once every control has let go of them.
+    struct DpiObjects {
+        DpiObjects() = default;
+        DpiObjects(DpiObjects&& other) noexcept;
+        DpiObjects& operator=(DpiObjects&& other) noexcept;
+        DpiObjects(const DpiObjects&) = delete;
+        DpiObjects& operator=(const DpiObjects&) = delete;
+        ~DpiObjects();
+
+        std::map<double, HFONT> fonts;  // by points
+        HFONT default_font = nullptr;   // the message font
+        HBITMAP picture = nullptr;      // the emblem
+    };
+    DpiObjects objects;
+
+    // The window goes before the objects it still shows.
     ~Native();
 };
 

@@ -139,12 +139,7 @@ bool Win32WindowTest::EventLoopEndsAfter(const std::function<void()>& action) {
 }
 
 std::string ExpectedSeparator() {
-    std::array<wchar_t, 8> separator{};
-    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator.data(),
-                                       static_cast<int>(separator.size()));
-    return length > 1
-               ? Narrow(std::wstring_view(separator.data(), static_cast<std::size_t>(length - 1)))
-               : ".";
+    return cases::ExpectedSeparator();
 }
 
 std::vector<std::string> Shown(std::initializer_list<const char*> texts) {
