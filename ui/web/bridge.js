@@ -1,0 +1,408 @@
+'use strict';
+// The page's side of the window toolkit (ui/web/web_toolkit.cpp): it makes and places the
+// elements the program asks for, reports clicks and box texts, and shows the warning. Every
+// layout, caption, handler and formula is the program's own, in the WebAssembly module; none
+// is written here.
+(() => {
+    const page = document.getElementById('harmcalc');
+    const decoder = new TextDecoder('utf-8');
+    const encoder = new TextEncoder();
+    const pictures = JSON.parse(document.getElementById('harmcalc-pictures').textContent);
+
+    // The values of ControlKind, in its order.
+    const Kind = { Label: 0, TextBox: 1, CommandButton: 2, ListBox: 3, Image: 4 };
+    // A single-line box of the desktop holds at most this many characters.
+    const kTextLimit = 32767;
+
+    let memory = null;
+    let program = null;
+    let ended = false;
+    let pendingText = null;
+    let dialog = null;
+    const elements = new Map();  // element number -> element
+    const forms = new Map();  // form number -> { frame, client, name, caption }
+
+    const text = (pointer, size) => decoder.decode(new Uint8Array(memory.buffer, pointer, size));
+    const write = (pointer, bytes) => new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
+    const view = () => new DataView(memory.buffer);
+
+    class HandOver extends Error {}
+    class Exit extends Error {}
+
+    // A program that stops for any reason but End says so rather than leave a dead panel.
+    const fail = (error) => {
+        ended = true;
+        program = null;
+        for (const form of forms.values())
+            form.frame.hidden = true;
+        document.getElementById('harmcalc-failed').hidden = false;
+        console.error(error);
+    };
+
+    // Each click reaches the program once the previous handler has returned.
+    const click = (id) => {
+        if (ended || program === null)
+            return;
+        try {
+            program.harmcalc_click(id);
+        } catch (error) {
+            fail(error);
+        }
+    };
+
+    // A result wider than its place shows its start and an ellipsis; its whole text is its
+    // title then.
+    const markElided = (output) => {
+        if (output.scrollWidth > output.clientWidth)
+            output.title = output.textContent;
+        else
+            output.removeAttribute('title');
+    };
+
+    const makeList = () => {
+        const list = document.createElement('select');
+        list.size = 2;
+        list.addEventListener('keydown', (event) => {
+            // Ctrl+Space leaves no row selected, as Ctrl+click does.
+            if (event.key === ' ' && event.ctrlKey) {
+                event.preventDefault();
+                list.selectedIndex = -1;
+            } else if (event.key === 'ArrowDown' && list.selectedIndex === -1 && !event.ctrlKey &&
+                       !event.altKey && !event.metaKey && list.options.length > 0) {
+                // The first Down into a list without a selection selects its first row.
+                event.preventDefault();
+                list.selectedIndex = 0;
+            }
+        });
+        // Ctrl+click on the selected row leaves none selected.
+        list.addEventListener('mousedown', (event) => {
+            if (!event.ctrlKey || !(event.target instanceof HTMLOptionElement) ||
+                !event.target.selected)
+                return;
+            event.preventDefault();
+            list.selectedIndex = -1;
+            list.focus();
+        });
+        return list;
+    };
+
+    const makeDialog = () => {
+        const box = document.createElement('dialog');
+        box.className = 'warning';
+        box.setAttribute('role', 'alertdialog');
+        const title = document.createElement('h2');
+        title.id = 'harmcalc-warning-title';
+        const message = document.createElement('p');
+        message.id = 'harmcalc-warning-text';
+        const buttons = document.createElement('div');
+        buttons.className = 'buttons';
+        const ok = document.createElement('button');
+        ok.type = 'button';
+        ok.addEventListener('click', () => box.close());
+        buttons.append(ok);
+        box.setAttribute('aria-labelledby', title.id);
+        box.setAttribute('aria-describedby', message.id);
+        box.append(title, message, buttons);
+        box.addEventListener('close', () => {
+            const back = box.returnFocus;
+            box.returnFocus = null;
+            if (back && back.isConnected)
+                back.focus();
+        });
+        page.append(box);
+        return { box, title, message, ok };
+    };
+
+    const bridge = {
+        form_create(form, namePointer, nameSize, captionPointer, captionSize, width, height) {
+            const name = text(namePointer, nameSize);
+            const caption = text(captionPointer, captionSize);
+            const frame = document.createElement('section');
+            frame.className = 'window';
+            frame.id = name;
+            frame.hidden = true;
+            const title = document.createElement('h1');
+            title.className = 'caption';
+            title.id = `${name}-caption`;
+            title.textContent = caption;
+            frame.setAttribute('aria-labelledby', title.id);
+            const client = document.createElement('div');
+            client.className = 'client';
+            client.style.width = `${width}px`;
+            client.style.height = `${height}px`;
+            frame.append(title, client);
+            // Tab goes round the window's controls, as in a window of the desktop.
+            frame.addEventListener('keydown', (event) => {
+                if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey)
+                    return;
+                const focusable = [...client.querySelectorAll('input, button, select')];
+                const from = focusable.indexOf(document.activeElement);
+                const last = focusable.length - 1;
+                if (event.shiftKey ? from === 0 : from === last) {
+                    event.preventDefault();
+                    focusable[event.shiftKey ? last : 0].focus();
+                }
+            });
+            page.append(frame);
+            forms.set(form, { frame, client, name, caption });
+        },
+
+        control_create(form, id, kind, namePointer, nameSize, captionPointer, captionSize, left,
+                       top, width, height, points, centred, result) {
+            const { client, name: formName } = forms.get(form);
+            const name = text(namePointer, nameSize);
+            const caption = text(captionPointer, captionSize);
+            let element;
+            switch (kind) {
+            case Kind.Label:
+                element = document.createElement(result ? 'output' : 'span');
+                element.className = result ? 'result' : 'label';
+                element.textContent = caption;
+                break;
+            case Kind.TextBox:
+                element = document.createElement('input');
+                element.type = 'text';
+                element.maxLength = kTextLimit;
+                element.autocomplete = 'off';
+                element.spellcheck = false;
+                element.value = caption;
+                break;
+            case Kind.CommandButton:
+                element = document.createElement('button');
+                element.type = 'button';
+                element.textContent = caption;
+                element.addEventListener('click', () => click(id));
+                break;
+            case Kind.ListBox:
+                element = makeList();
+                break;
+            case Kind.Image: {
+                element = document.createElement('img');
+                element.alt = '';
+                element.draggable = false;
+                element.src = pictures[caption];
+                // The picture drawn at twice the density, where the program has one.
+                const dot = caption.lastIndexOf('.');
+                const dense = pictures[`${caption.slice(0, dot)}@2x${caption.slice(dot)}`];
+                if (dense)
+                    element.srcset = `${pictures[caption]} 1x, ${dense} 2x`;
+                break;
+            }
+            default:
+                throw new Error(`unknown control kind ${kind}`);
+            }
+            element.id = `${formName}-${name}`;
+            element.dataset.control = name;
+            if (centred)
+                element.classList.add('centred');
+            if (points > 0) {
+                element.classList.add('named-font');
+                element.style.fontSize = `${points}pt`;
+            }
+            element.style.left = `${left}px`;
+            element.style.top = `${top}px`;
+            element.style.width = `${width}px`;
+            element.style.height = `${height}px`;
+            client.append(element);
+            elements.set(id, element);
+        },
+
+        title_link(titleId, controlId, namePointer, nameSize) {
+            // A title becomes a <label for> its control, which names the control and, for a
+            // result, ties the value to it.
+            const span = elements.get(titleId);
+            const control = elements.get(controlId);
+            const label = document.createElement('label');
+            label.id = span.id;
+            label.className = span.className;
+            label.dataset.control = span.dataset.control;
+            label.style.cssText = span.style.cssText;
+            label.textContent = span.textContent;
+            label.htmlFor = control.id;
+            span.replaceWith(label);
+            elements.set(titleId, label);
+            if (nameSize > 0)
+                control.setAttribute('aria-label', text(namePointer, nameSize));
+        },
+
+        form_show(form, focus) {
+            const shown = forms.get(form);
+            shown.frame.hidden = false;
+            document.title = shown.caption;
+            if (focus)
+                elements.get(focus).focus();
+            performance.mark('harmcalc-shown');
+        },
+
+        form_hide(form) {
+            forms.get(form).frame.hidden = true;
+        },
+
+        page_end(textPointer, textSize, linkPointer, linkSize) {
+            ended = true;
+            const message = text(textPointer, textSize);
+            const link = text(linkPointer, linkSize);
+            if (dialog && dialog.box.open)
+                dialog.box.close();
+            for (const form of forms.values())
+                form.frame.remove();
+            const notice = document.createElement('section');
+            notice.className = 'ended';
+            notice.id = 'harmcalc-ended';
+            const paragraph = document.createElement('p');
+            paragraph.setAttribute('role', 'status');
+            paragraph.textContent = message;
+            const again = document.createElement('a');
+            // The page itself, loaded afresh: the start of a new run.
+            again.href = '';
+            again.textContent = link;
+            notice.append(paragraph, again);
+            page.append(notice);
+            document.title = message;
+            again.focus();
+        },
+
+        text_size(id) {
+            pendingText = encoder.encode(elements.get(id).value);
+            return pendingText.length;
+        },
+
+        text_copy(pointer) {
+            write(pointer, pendingText);
+            pendingText = null;
+        },
+
+        caption_set(id, pointer, size) {
+            const label = elements.get(id);
+            label.textContent = text(pointer, size);
+            if (label instanceof HTMLOutputElement)
+                markElided(label);
+        },
+
+        list_index(id) {
+            return elements.get(id).selectedIndex;
+        },
+
+        list_clear(id) {
+            elements.get(id).replaceChildren();
+        },
+
+        list_add(id, pointer, size) {
+            const list = elements.get(id);
+            const row = document.createElement('option');
+            row.textContent = text(pointer, size);
+            list.append(row);
+            list.size = Math.max(2, list.options.length);
+            list.selectedIndex = -1;
+        },
+
+        warning_show(form, titlePointer, titleSize, textPointer, textSize, buttonPointer,
+                     buttonSize) {
+            dialog = dialog || makeDialog();
+            dialog.title.textContent = text(titlePointer, titleSize);
+            dialog.message.textContent = text(textPointer, textSize);
+            dialog.ok.textContent = text(buttonPointer, buttonSize);
+            dialog.box.returnFocus = document.activeElement;
+            dialog.box.showModal();
+            dialog.ok.focus();
+        },
+
+        decimal_separator(pointer, capacity) {
+            const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+            const decimal = parts.find((part) => part.type === 'decimal');
+            const bytes = encoder.encode(decimal ? decimal.value : '.');
+            if (bytes.length > capacity)
+                return 0;
+            write(pointer, bytes);
+            return bytes.length;
+        },
+
+        hand_over() {
+            throw new HandOver();
+        },
+    };
+
+    // The little of WASI that the C and C++ libraries ask for: one argument, the program's
+    // name; the three standard descriptors open, writing to the console; no files.
+    const kSuccess = 0;
+    const kBadDescriptor = 8;
+    const kIllegalSeek = 70;
+    const kProgramName = encoder.encode('harmcalc\0');
+    const wasi = {
+        args_sizes_get(countPointer, sizePointer) {
+            view().setUint32(countPointer, 1, true);
+            view().setUint32(sizePointer, kProgramName.length, true);
+            return kSuccess;
+        },
+        args_get(argvPointer, bufferPointer) {
+            write(bufferPointer, kProgramName);
+            view().setUint32(argvPointer, bufferPointer, true);
+            return kSuccess;
+        },
+        fd_fdstat_get(fd, statPointer) {
+            if (fd > 2)
+                return kBadDescriptor;
+            new Uint8Array(memory.buffer, statPointer, 24).fill(0);
+            view().setUint8(statPointer, 2);  // a character device
+            return kSuccess;
+        },
+        fd_write(fd, iovecs, count, writtenPointer) {
+            if (fd < 1 || fd > 2)
+                return kBadDescriptor;
+            let written = 0;
+            const chunks = [];
+            for (let i = 0; i < count; ++i) {
+                const base = view().getUint32(iovecs + 8 * i, true);
+                const size = view().getUint32(iovecs + 8 * i + 4, true);
+                chunks.push(text(base, size));
+                written += size;
+            }
+            console.error(chunks.join(''));
+            view().setUint32(writtenPointer, written, true);
+            return kSuccess;
+        },
+        fd_seek() {
+            return kIllegalSeek;
+        },
+        // No folder is given to the program, so nothing can be opened.
+        fd_prestat_get() {
+            return kBadDescriptor;
+        },
+        fd_prestat_dir_name() {
+            return kBadDescriptor;
+        },
+        path_open() {
+            return kBadDescriptor;
+        },
+        fd_close() {
+            return kBadDescriptor;
+        },
+        proc_exit(status) {
+            throw new Exit(`the program exited with status ${status}`);
+        },
+    };
+
+    const start = async () => {
+        const encoded = document.getElementById('harmcalc-wasm').textContent.trim();
+        const binary = atob(encoded);
+        const packed = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i)
+            packed[i] = binary.charCodeAt(i);
+        const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+        const bytes = await new Response(inflated).arrayBuffer();
+        const { instance } = await WebAssembly.instantiate(bytes, {
+            harmcalc: bridge,
+            wasi_snapshot_preview1: wasi,
+        });
+        memory = instance.exports.memory;
+        instance.exports._initialize();
+        program = instance.exports;
+        try {
+            program.__main_void();
+        } catch (error) {
+            if (!(error instanceof HandOver))
+                throw error;
+        }
+    };
+    start().catch(fail);
+})();

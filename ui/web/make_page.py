@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Puts the page together: the template with its styles, script, WebAssembly module and pictures
+inside, so that one file opens from anywhere with nothing else beside it. The page's security
+policy allows exactly that script and those styles, pictures given as data, and WebAssembly, and
+no request of any kind."""
+
+import argparse
+import base64
+import gzip
+import hashlib
+import json
+import mimetypes
+import pathlib
+import sys
+
+
+def data_url(path):
+    kind = mimetypes.guess_type(path.name)[0] or "application/octet-stream"
+    return f"data:{kind};base64,{base64.b64encode(path.read_bytes()).decode('ascii')}"
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return f"'sha256-{base64.b64encode(digest).decode('ascii')}'"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--template", required=True, type=pathlib.Path)
+    parser.add_argument("--style", required=True, type=pathlib.Path)
+    parser.add_argument("--script", required=True, type=pathlib.Path)
+    parser.add_argument("--wasm", required=True, type=pathlib.Path)
+    parser.add_argument("--icon", required=True, type=pathlib.Path)
+    parser.add_argument("--picture", action="append", default=[], type=pathlib.Path,
+                        help="a picture the layouts name, by its file name")
+    parser.add_argument("--output", required=True, type=pathlib.Path)
+    args = parser.parse_args()
+
+    style = args.style.read_text(encoding="utf-8")
+    script = args.script.read_text(encoding="utf-8")
+    # The data blocks are never run, so the policy need not name them; their texts must not
+    # end their element early.
+    pictures = json.dumps({path.name: data_url(path) for path in args.picture})
+    # Compressed, the module is a third of its size; the page inflates it with the browser's
+    # own DecompressionStream. No time stamp, so that a build gives the same page each time.
+    wasm = base64.b64encode(gzip.compress(args.wasm.read_bytes(), 9, mtime=0)).decode("ascii")
+    for name, text in (("script", script), ("style", style), ("pictures", pictures)):
+        if "</" in text:
+            sys.exit(f"make_page.py: the {name} must not hold '</'")
+    policy = "; ".join([
+        "default-src 'none'",
+        f"script-src {source_hash(script)} 'wasm-unsafe-eval'",
+        f"style-src {source_hash(style)}",
+        "img-src data:",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+
+    page = args.template.read_text(encoding="utf-8")
+    for placeholder, value in (("@CSP@", policy), ("@ICON@", data_url(args.icon)),
+                               ("@STYLE@", style), ("@WASM@", wasm),
+                               ("@PICTURES@", pictures), ("@SCRIPT@", script)):
+        if page.count(placeholder) != 1:
+            sys.exit(f"make_page.py: the template must hold {placeholder} once")
+        page = page.replace(placeholder, value)
+    args.output.write_text(page, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()

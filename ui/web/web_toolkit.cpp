@@ -1,0 +1,261 @@
+#include "ui/web/web_toolkit.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "common/regional.h"
+
+// The page's script: each call makes, changes or reads elements and returns at once.
+#define HARMCALC_BRIDGE(name) __attribute__((import_module("harmcalc"), import_name(#name)))
+
+namespace harmcalc::ui {
+
+namespace {
+
+using web::ElementId;
+
+namespace bridge {
+extern "C" {
+// A window: its frame titled caption and a client area of width x height CSS pixels.
+HARMCALC_BRIDGE(form_create)
+void form_create(ElementId form, const char* name, std::size_t name_size, const char* caption,
+                 std::size_t caption_size, int width, int height);
+// A control of a form, placed in CSS pixels; kind is a ControlKind, points 0 for the page's
+// default font of that kind of control.
+HARMCALC_BRIDGE(control_create)
+void control_create(ElementId form, ElementId control, int kind, const char* name,
+                    std::size_t name_size, const char* caption, std::size_t caption_size, int left,
+                    int top, int width, int height, double points, int centred, int result);
+// title names control; name, when not empty, replaces the title's text as the announced name.
+HARMCALC_BRIDGE(title_link)
+void title_link(ElementId title, ElementId control, const char* name, std::size_t name_size);
+HARMCALC_BRIDGE(form_show) void form_show(ElementId form, ElementId focus);
+HARMCALC_BRIDGE(form_hide) void form_hide(ElementId form);
+// The ended state: text, and a link to start again.
+HARMCALC_BRIDGE(page_end)
+void page_end(const char* text, std::size_t text_size, const char* link, std::size_t link_size);
+// A box's text in UTF-8: its size, then the bytes into out.
+HARMCALC_BRIDGE(text_size) std::size_t text_size(ElementId box);
+HARMCALC_BRIDGE(text_copy) void text_copy(char* out);
+HARMCALC_BRIDGE(caption_set)
+void caption_set(ElementId label, const char* text, std::size_t text_size);
+HARMCALC_BRIDGE(list_index) int list_index(ElementId list);
+HARMCALC_BRIDGE(list_clear) void list_clear(ElementId list);
+HARMCALC_BRIDGE(list_add) void list_add(ElementId list, const char* row, std::size_t row_size);
+// The page's modal dialog over form: title, text and one button.
+HARMCALC_BRIDGE(warning_show)
+void warning_show(ElementId form, const char* title, std::size_t title_size, const char* text,
+                  std::size_t text_size, const char* button, std::size_t button_size);
+// The decimal separator of the browser's language, into out; its size.
+HARMCALC_BRIDGE(decimal_separator)
+std::size_t decimal_separator(char* out, std::size_t capacity);
+// Leaves the program's stack as it stands and gives the page back to the browser's own event
+// loop: the windows and everything start-up made stay alive in memory for the clicks to come.
+[[noreturn]] HARMCALC_BRIDGE(hand_over) void hand_over();
+}
+}  // namespace bridge
+
+constexpr std::string_view kEndedText = "Расчёт завершён.";
+constexpr std::string_view kStartAgainLink = "Начать заново";
+constexpr std::string_view kWarningButton = "ОК";
+
+ElementId next_element = 0;
+bool ended = false;
+
+ElementId NewElement() {
+    return ++next_element;
+}
+
+std::unordered_map<ElementId, CommandButton*>& ButtonsByElement() {
+    static std::unordered_map<ElementId, CommandButton*> buttons;
+    return buttons;
+}
+
+bool TakesFocus(ControlKind kind) {
+    return kind == ControlKind::TextBox || kind == ControlKind::CommandButton ||
+           kind == ControlKind::ListBox;
+}
+
+template <class Control>
+Control& Named(const std::vector<std::unique_ptr<Control>>& controls, std::string_view name) {
+    const auto found = std::find_if(controls.begin(), controls.end(),
+                                    [&](const auto& control) { return control->name == name; });
+    assert(found != controls.end());
+    return **found;
+}
+
+template <class Control>
+ElementId Add(std::vector<std::unique_ptr<Control>>& controls, std::string_view name) {
+    auto control = std::make_unique<Control>();
+    control->name = name;
+    control->id = NewElement();
+    const ElementId id = control->id;
+    controls.push_back(std::move(control));
+    return id;
+}
+
+}  // namespace
+
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
+    Native& native = *native_;
+    native.element = NewElement();
+    bridge::form_create(native.element, layout.name.data(), layout.name.size(),
+                        layout.caption.data(), layout.caption.size(), TwipsToPixels(layout.width),
+                        TwipsToPixels(layout.height));
+
+    // Made in TabIndex order: the page tabs in the order of its elements.
+    std::vector<const ControlLayout*> by_tab_index;
+    for (const ControlLayout& control : layout.controls)
+        by_tab_index.push_back(&control);
+    std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
+                     [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
+
+    std::unordered_map<std::string_view, ElementId> elements;
+    for (const ControlLayout* control : by_tab_index) {
+        ElementId id = 0;
+        switch (control->kind) {
+            case ControlKind::TextBox:
+                id = Add(native.boxes, control->name);
+                break;
+            case ControlKind::Label:
+                id = Add(native.labels, control->name);
+                break;
+            case ControlKind::CommandButton: {
+                id = Add(native.buttons, control->name);
+                ButtonsByElement()[id] = native.buttons.back().get();
+                break;
+            }
+            case ControlKind::ListBox:
+                id = Add(native.lists, control->name);
+                break;
+            case ControlKind::Image:
+                id = NewElement();
+                break;
+        }
+        elements[control->name] = id;
+        bridge::control_create(native.element, id, static_cast<int>(control->kind),
+                               control->name.data(), control->name.size(), control->caption.data(),
+                               control->caption.size(), TwipsToPixels(control->left),
+                               TwipsToPixels(control->top), TwipsToPixels(control->width),
+                               TwipsToPixels(control->height), control->font_points,
+                               control->centred ? 1 : 0, ShowsAResult(layout, *control) ? 1 : 0);
+        if (native.first_focusable == 0 && TakesFocus(control->kind))
+            native.first_focusable = id;
+    }
+
+    for (const TitleLayout& title : layout.titles) {
+        bridge::title_link(elements.at(title.title), elements.at(title.control), title.name.data(),
+                           title.name.size());
+    }
+}
+
+Form::~Form() {
+    for (const auto& button : native_->buttons)
+        ButtonsByElement().erase(button->id);
+}
+
+TextBox& Form::TextBoxNamed(std::string_view name) const {
+    return Named(native_->boxes, name);
+}
+Label& Form::LabelNamed(std::string_view name) const {
+    return Named(native_->labels, name);
+}
+CommandButton& Form::ButtonNamed(std::string_view name) const {
+    return Named(native_->buttons, name);
+}
+ListBox& Form::ListNamed(std::string_view name) const {
+    return Named(native_->lists, name);
+}
+
+void Show(Form& form) {
+    bridge::form_show(form.native().element, form.native().first_focusable);
+}
+
+void Hide(Form& form) {
+    bridge::form_hide(form.native().element);
+}
+
+void End() {
+    // A page cannot close itself: it says that the calculation is over and offers a new start.
+    // No click reaches a handler after this.
+    ended = true;
+    bridge::page_end(kEndedText.data(), kEndedText.size(), kStartAgainLink.data(),
+                     kStartAgainLink.size());
+}
+
+std::string Text(const TextBox& box) {
+    std::string text(bridge::text_size(box.id), '\0');
+    if (!text.empty())
+        bridge::text_copy(text.data());
+    return text;
+}
+
+void SetCaption(Label& label, std::string_view caption) {
+    bridge::caption_set(label.id, caption.data(), caption.size());
+}
+
+std::int16_t ListIndex(const ListBox& list) {
+    return static_cast<std::int16_t>(bridge::list_index(list.id));
+}
+
+void SetRows(ListBox& list, std::span<const std::string_view> rows) {
+    bridge::list_clear(list.id);
+    for (const std::string_view row : rows)
+        bridge::list_add(list.id, row.data(), row.size());
+}
+
+void OnClick(CommandButton& button, std::function<void()> handler) {
+    button.on_click = std::move(handler);
+}
+
+void OnFrameClose(Form& form, std::function<void()> handler) {
+    // A page has no frame of its own to close: closing its tab ends everything with it.
+    form.native().on_frame_close = std::move(handler);
+}
+
+void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {
+    // Modal at once; the handler that warns ends with the warning, so nothing waits for it.
+    bridge::warning_show(parent.native().element, title.data(), title.size(), text.data(),
+                         text.size(), kWarningButton.data(), kWarningButton.size());
+}
+
+struct Application::Native {};
+
+Application::Application(int&, char**) : native_(std::make_unique<Native>()) {}
+
+Application::~Application() = default;
+
+int Application::Run() {
+    // The browser runs the event loop; clicks arrive through harmcalc_click.
+    bridge::hand_over();
+}
+
+}  // namespace harmcalc::ui
+
+namespace harmcalc {
+
+std::string DecimalSeparator() {
+    // Asked once: the language of a page does not change while it is open.
+    static const std::string separator = [] {
+        std::string text(8, '\0');
+        text.resize(ui::bridge::decimal_separator(text.data(), text.size()));
+        return text.empty() ? std::string(".") : text;
+    }();
+    return separator;
+}
+
+}  // namespace harmcalc
+
+// A click on a button of the page, delivered once the previous handler has returned.
+extern "C" __attribute__((export_name("harmcalc_click"))) void harmcalc_click(
+    harmcalc::ui::web::ElementId button) {
+    using namespace harmcalc::ui;
+    if (ended)
+        return;
+    const auto found = ButtonsByElement().find(button);
+    if (found != ButtonsByElement().end() && found->second->on_click)
+        found->second->on_click();
+}

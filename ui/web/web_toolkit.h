@@ -1,0 +1,51 @@
+#pragma once
+// The browser backend of the window toolkit. The page's script (bridge.js) owns the elements;
+// this side knows each control by the number of its element and asks the script, through the
+// WebAssembly imports of web_toolkit.cpp, to make, place, show and read them. Clicks come back
+// through the exported harmcalc_click.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ui/toolkit.h"
+
+namespace harmcalc::ui {
+
+namespace web {
+
+// The number by which the page's script knows an element; 0 is none.
+using ElementId = std::int32_t;
+
+// What every control keeps: its name in the layout and its element.
+struct Element {
+    std::string_view name;
+    ElementId id = 0;
+};
+
+}  // namespace web
+
+class TextBox : public web::Element {};
+
+class Label : public web::Element {};
+
+class CommandButton : public web::Element {
+  public:
+    std::function<void()> on_click;
+};
+
+class ListBox : public web::Element {};
+
+struct Form::Native {
+    web::ElementId element = 0;
+    web::ElementId first_focusable = 0;
+    std::function<void()> on_frame_close;
+    std::vector<std::unique_ptr<TextBox>> boxes;
+    std::vector<std::unique_ptr<Label>> labels;
+    std::vector<std::unique_ptr<CommandButton>> buttons;
+    std::vector<std::unique_ptr<ListBox>> lists;
+};
+
+}  // namespace harmcalc::ui
