@@ -36,4 +36,14 @@ if ! bash tools/windows/wine-env.sh run ctest --preset windows -j 2; then
     status=1
 fi
 echo "windows: $((SECONDS - windows_start)) s"
+
+# The browser page, built with clang for WebAssembly and tested in headless Chromium.
+echo "=== web ==="
+web_start=$SECONDS
+cmake --preset web -DHARMCALC_WERROR=ON >/dev/null
+cmake --build --preset web -j "$jobs"
+if ! ctest --preset web -j 2; then
+    status=1
+fi
+echo "web: $((SECONDS - web_start)) s"
 exit $status
