@@ -382,18 +382,56 @@
         },
     };
 
-    const start = async () => {
-        const encoded = document.getElementById('harmcalc-wasm').textContent.trim();
+    const decode = (encoded) => {
+        if (typeof Uint8Array.fromBase64 === 'function')
+            return Uint8Array.fromBase64(encoded);
         const binary = atob(encoded);
-        const packed = new Uint8Array(binary.length);
+        const bytes = new Uint8Array(binary.length);
         for (let i = 0; i < binary.length; ++i)
-            packed[i] = binary.charCodeAt(i);
-        const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-        const bytes = await new Response(inflated).arrayBuffer();
-        const { instance } = await WebAssembly.instantiate(bytes, {
-            harmcalc: bridge,
-            wasi_snapshot_preview1: wasi,
-        });
+            bytes[i] = binary.charCodeAt(i);
+        return bytes;
+    };
+
+    // The module travels compressed; the browser's own DecompressionStream inflates it. Written
+    // and read directly, the stream takes a millisecond, where a Response around it takes several.
+    const inflate = async (packed) => {
+        const stream = new DecompressionStream('gzip');
+        const writer = stream.writable.getWriter();
+        writer.write(packed).catch(() => {});
+        writer.close().catch(() => {});
+        const reader = stream.readable.getReader();
+        const parts = [];
+        let size = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done)
+                break;
+            parts.push(value);
+            size += value.length;
+        }
+        const bytes = new Uint8Array(size);
+        let offset = 0;
+        for (const part of parts) {
+            bytes.set(part, offset);
+            offset += part.length;
+        }
+        return bytes;
+    };
+
+    const start = async () => {
+        const packed = decode(document.getElementById('harmcalc-wasm').textContent.trim());
+        const bytes = await inflate(packed);
+        const imports = { harmcalc: bridge, wasi_snapshot_preview1: wasi };
+        // Compiled at once where the browser allows it, so the first window is there for the
+        // first frame; else in the background.
+        let instance;
+        try {
+            instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+        } catch (error) {
+            if (!(error instanceof RangeError))
+                throw error;
+            ({ instance } = await WebAssembly.instantiate(bytes, imports));
+        }
         memory = instance.exports.memory;
         instance.exports._initialize();
         program = instance.exports;

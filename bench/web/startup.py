@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Time to the main panel being usable in headless Chromium, against a bare page that shows one
+button: each page loaded RUNS times, alternately, in one browser; the time is the page's own
+clock from the start of its navigation to the moment its first control has the focus (the
+program marks it when it shows Form1; the bare page after focusing its button). Prints the
+medians and their ratio against the 1.5 target. A report: exits 0 whether or not the target is
+met, non-zero only when the page cannot be built or loaded.
+
+    bench/web/startup.py [RUNS]     RUNS of each page, 30 by default
+"""
+
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests" / "web"))
+
+import browser  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+TARGET = 1.5
+BARE_PAGE = """<!DOCTYPE html>
+<html lang="ru"><head><meta charset="utf-8"><title>bare</title></head>
+<body><button type="button">SE</button>
+<script>document.querySelector('button').focus(); performance.mark('harmcalc-shown');</script>
+</body></html>
+"""
+
+
+def usable_after(driver, url):
+    driver.get(url)
+    WebDriverWait(driver, 20).until(lambda d: d.execute_script(
+        "return performance.getEntriesByName('harmcalc-shown').length > 0"))
+    return driver.execute_script(
+        "return performance.getEntriesByName('harmcalc-shown')[0].startTime")
+
+
+def main():
+    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 30
+    if runs < 1:
+        sys.exit(__doc__)
+    for command in (["cmake", "--preset", "web"],
+                    ["cmake", "--build", "--preset", "web", "--target", "harmcalc_page"]):
+        subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    page = (ROOT / "build" / "web" / "ui" / "web" / "harmcalc.html").as_uri()
+    with tempfile.TemporaryDirectory(prefix="harmcalc-bench-") as work:
+        bare_file = pathlib.Path(work) / "bare.html"
+        bare_file.write_text(BARE_PAGE, encoding="utf-8")
+        bare = bare_file.as_uri()
+        times = {"harmcalc.html": [], "bare page": []}
+        with browser.chromium() as driver:
+            # One load of each first, so neither pays for the browser's own warming up.
+            usable_after(driver, page)
+            usable_after(driver, bare)
+            for _ in range(runs):
+                times["harmcalc.html"].append(usable_after(driver, page))
+                times["bare page"].append(usable_after(driver, bare))
+    medians = {name: statistics.median(samples) for name, samples in times.items()}
+    for name, samples in times.items():
+        print(f"{name:14} median {medians[name]:7.1f} ms   min {min(samples):7.1f}   "
+              f"max {max(samples):7.1f}   ({runs} runs)")
+    ratio = medians["harmcalc.html"] / medians["bare page"]
+    verdict = "met" if ratio <= TARGET else "NOT met"
+    print(f"ratio {ratio:.2f} (target {TARGET}: {verdict})")
+
+
+if __name__ == "__main__":
+    main()
