@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Pictures of the page's three panels, taken in headless Chromium under Russian settings, for
+the README: docs/web-main-window.png, docs/web-single-ended-window.png (100, 75, 50, 27, 5) and
+docs/web-push-pull-window.png (120, 75, 40 at 3 %).
+
+    tests/web/screenshots.py     builds the page first (cmake --preset web)
+"""
+
+import pathlib
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests" / "web"))
+
+import browser  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+
+def shown(driver, form):
+    return driver.execute_script(
+        "const f = document.getElementById(arguments[0]); return f !== null && !f.hidden", form)
+
+
+def main():
+    for command in (["cmake", "--preset", "web"],
+                    ["cmake", "--build", "--preset", "web", "--target", "harmcalc_page"]):
+        subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    page = (ROOT / "build" / "web" / "ui" / "web" / "harmcalc.html").as_uri()
+    docs = ROOT / "docs"
+    with browser.chromium("ru-RU", width=800, height=600) as driver:
+        def open_page(button=None):
+            driver.get(page)
+            WebDriverWait(driver, 20).until(lambda d: shown(d, "Form1"))
+            if button:
+                driver.find_element(By.ID, f"Form1-{button}").click()
+
+        def calculate(form, texts):
+            for i, text in enumerate(texts):
+                driver.find_element(By.ID, f"{form}-Text{i + 1}").send_keys(text)
+            driver.find_element(By.ID, f"{form}-Command1").click()
+
+        open_page()
+        driver.find_element(By.ID, "Form1").screenshot(str(docs / "web-main-window.png"))
+        open_page("Command1")
+        calculate("Form2", ["100", "75", "50", "27", "5"])
+        driver.find_element(By.ID, "Form2").screenshot(str(docs / "web-single-ended-window.png"))
+        open_page("Command2")
+        driver.find_element(By.ID, "Form3-List1").find_elements(By.TAG_NAME, "option")[2].click()
+        calculate("Form3", ["120", "75", "40"])
+        driver.find_element(By.ID, "Form3").screenshot(str(docs / "web-push-pull-window.png"))
+
+
+if __name__ == "__main__":
+    main()
