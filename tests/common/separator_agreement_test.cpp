@@ -37,12 +37,13 @@ std::vector<std::string> InstalledLocales() {
     return names;
 }
 
+// The locale's name with its punctuation as underscores: C_utf8, ru_RU_utf8.
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
     std::string name;
     for (const char c : info.param)
         name +=
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
-    return name + "_" + std::to_string(info.index);
+    return name;
 }
 
 // Reads both separators in a child with only LC_ALL set: QLocale takes the system's settings
