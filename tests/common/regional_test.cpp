@@ -174,9 +174,11 @@ TEST(SystemDecimalSeparator, PutsBackANumericLocaleTheProcessHad) {
 // above cover them.)
 class GeneratedLocale {
   public:
-    explicit GeneratedLocale(const std::string& decimal_point) {
+    // A folder of each row's own: the C library keeps a locale it has loaded by its folder and
+    // name, so a second row in the same folder would read the first row's separator.
+    GeneratedLocale(const std::string& row, const std::string& decimal_point) {
         dir_ = std::filesystem::temp_directory_path() /
-               ("harmcalc-regional-test-" + std::to_string(::getpid()));
+               ("harmcalc-regional-test-" + std::to_string(::getpid()) + "-" + row);
         std::filesystem::create_directories(dir_);
         const auto source = dir_ / "numeric.src";
         std::ofstream(source) << "LC_NUMERIC\ndecimal_point \"" << decimal_point
@@ -239,7 +241,7 @@ class GeneratedLocaleTest : public ::testing::TestWithParam<LocaleRow> {};
 
 TEST_P(GeneratedLocaleTest, ReadAsSetWrittenOnlyIfColumnsStayWhole) {
     const LocaleRow& row = GetParam();
-    const GeneratedLocale locale(row.decimal_point);
+    const GeneratedLocale locale(row.name, row.decimal_point);
     ASSERT_TRUE(locale.Made()) << "localedef (Debian's locales) could not make the locale";
     {
         EnvironmentGuard environment;
