@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "calc/pass.h"
-#include "common/regional.h"
+#include "common/window_regional.h"
 
 namespace harmcalc::ui {
 
@@ -34,7 +34,7 @@ CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
 void CalculationWindow::ShowPass(const Ordinates& ordinates) {
     // Each coefficient's display path ends with its caption before the next one starts.
     const PassStatus status = RunPass(
-        ordinates, DecimalSeparator(),
+        ordinates, WindowDecimalSeparator(),
         [this](std::size_t i, const std::string& text) { SetCaption(*result_labels_[i], text); });
     if (status == PassStatus::Shown)
         return;

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "common/regional.h"
+#include "common/window_regional.h"
 
 // The page's script: each call makes, changes or reads elements and returns at once.
 #define HARMCALC_BRIDGE(name) __attribute__((import_module("harmcalc"), import_name(#name)))
@@ -237,7 +237,7 @@ int Application::Run() {
 
 namespace harmcalc {
 
-std::string DecimalSeparator() {
+std::string WindowDecimalSeparator() {
     // Asked once: the language of a page does not change while it is open.
     static const std::string separator = [] {
         std::string text(8, '\0');
