@@ -200,7 +200,7 @@ void Marker(SvgDocument& svg, double x, double y, double radius, std::string_vie
 
 void WavePanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separator) {
     const Frame& f = kWaveFrame;
-    const auto samples = SampleWaveform(s, 180);
+    const auto samples = SampleWaveform(s, 120);  // every 3 degrees
     double lo = std::min(s.ordinates.Ia0, s.mean_current);
     double hi = std::max(s.ordinates.Ia0, s.mean_current);
     for (const auto& p : samples) {
@@ -485,6 +485,7 @@ PassStatus AppendStagePicture(std::string& out, const StageCase& stage_case,
     const StageAnalysis s = AnalyzeStage(CaseOrdinates(stage_case));
     if (s.status != PassStatus::Shown)
         return s.status;
+    out.reserve(out.size() + 32 * 1024);  // a picture is some 23 kB
     SvgDocument svg(out, kWidth, kHeight);
     svg.Element("rect", {{"width", kWidth}, {"height", kHeight}, {"fill", "#ffffff"}});
     svg.Open("g", {{"font-family", kFont}});

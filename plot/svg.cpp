@@ -1,5 +1,6 @@
 #include "plot/svg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -46,10 +47,23 @@ std::size_t AllowedSequence(std::string_view text) {
     return length;
 }
 
+bool IsPlain(char c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
 }  // namespace
 
 void AppendEscaped(std::string& out, std::string_view text) {
     while (!text.empty()) {
+        // Runs of plain characters go in at once.
+        std::size_t run = 0;
+        while (run < text.size() && IsPlain(text[run]))
+            ++run;
+        if (run > 0) {
+            out.append(text.substr(0, run));
+            text.remove_prefix(run);
+            continue;
+        }
         switch (text.front()) {
             case '&':
                 out += "&amp;";
@@ -82,31 +96,49 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-void AppendCoordinate(std::string& out, double value) {
+namespace {
+
+constexpr std::size_t kCoordinateRoom = 16;  // -1000000.00
+
+// AppendCoordinate's text written at out; returns its end.
+char* WriteCoordinate(double value, char* out) {
     constexpr double kLimit = 1e6;
     if (!std::isfinite(value))
         value = 0.0;
     value = std::fmax(-kLimit, std::fmin(kLimit, value));
-    // Whole hundredths, written by hand: a picture has thousands of them.
-    auto hundredths = static_cast<std::int64_t>(std::llround(value * 100.0));
+    // Whole hundredths, half-way cases away from zero, written by hand: a picture has thousands.
+    const double scaled = value * 100.0;
+    auto hundredths = static_cast<std::int32_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
     if (hundredths < 0) {
-        out += '-';
+        *out++ = '-';
         hundredths = -hundredths;
     }
-    char digits[24];
+    const auto magnitude = static_cast<std::uint32_t>(hundredths);
+    char digits[12];
     std::size_t count = 0;
-    for (std::int64_t whole = hundredths / 100; count == 0 || whole > 0; whole /= 10)
+    std::uint32_t whole = magnitude / 100;
+    do {
         digits[count++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
     while (count > 0)
-        out += digits[--count];
-    const auto tenths = static_cast<char>('0' + hundredths / 10 % 10);
-    const auto last = static_cast<char>('0' + hundredths % 10);
+        *out++ = digits[--count];
+    const auto tenths = static_cast<char>('0' + magnitude / 10 % 10);
+    const auto last = static_cast<char>('0' + magnitude % 10);
     if (tenths != '0' || last != '0') {
-        out += '.';
-        out += tenths;
+        *out++ = '.';
+        *out++ = tenths;
         if (last != '0')
-            out += last;
+            *out++ = last;
     }
+    return out;
+}
+
+}  // namespace
+
+void AppendCoordinate(std::string& out, double value) {
+    char text[kCoordinateRoom];
+    out.append(text, static_cast<std::size_t>(WriteCoordinate(value, text) - text));
 }
 
 SvgDocument::SvgDocument(std::string& out, double width, double height) : out_(out) {
@@ -127,15 +159,25 @@ void SvgDocument::StartTag(std::string_view name, std::initializer_list<Attribut
     out_ += '<';
     out_ += name;
     for (const Attribute& a : attributes) {
-        out_ += ' ';
-        out_ += a.name;
-        out_ += "=\"";
         if (const auto* number = std::get_if<double>(&a.value)) {
-            AppendCoordinate(out_, *number);
+            // A numeric attribute in one piece: name="value".
+            char text[64 + kCoordinateRoom];
+            char* p = text;
+            *p++ = ' ';
+            const std::size_t length = std::min<std::size_t>(a.name.size(), 60);
+            p = std::copy_n(a.name.data(), length, p);
+            *p++ = '=';
+            *p++ = '"';
+            p = WriteCoordinate(*number, p);
+            *p++ = '"';
+            out_.append(text, static_cast<std::size_t>(p - text));
         } else {
+            out_ += ' ';
+            out_ += a.name;
+            out_ += "=\"";
             AppendEscaped(out_, std::get<std::string_view>(a.value));
+            out_ += '"';
         }
-        out_ += '"';
     }
 }
 
@@ -158,13 +200,19 @@ void SvgDocument::Polyline(std::span<const Point> points,
                            std::initializer_list<Attribute> attributes) {
     StartTag("polyline", attributes);
     out_ += " points=\"";
+    // Written in place: room for every point, then cut to what was written.
+    const std::size_t start = out_.size();
+    out_.resize(start + points.size() * (2 * kCoordinateRoom + 2));
+    char* const first = out_.data() + start;
+    char* p = first;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0)
-            out_ += ' ';
-        AppendCoordinate(out_, points[i].x);
-        out_ += ',';
-        AppendCoordinate(out_, points[i].y);
+            *p++ = ' ';
+        p = WriteCoordinate(points[i].x, p);
+        *p++ = ',';
+        p = WriteCoordinate(points[i].y, p);
     }
+    out_.resize(start + static_cast<std::size_t>(p - first));
     out_ += "\"/>\n";
 }
 
