@@ -1,0 +1,42 @@
+#pragma once
+// The companion's JSON Lines: one object per case on a line of its own, its texts as shown and
+// its numbers in a form that reads back to the same double.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/harmonics.h"
+#include "calc/pass.h"
+#include "cli/case.h"
+#include "cli/io.h"
+
+namespace harmcalc::cli {
+
+// Appends text as a JSON string in double quotes; invalid UTF-8 becomes U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Appends a double as a JSON number: the shortest form that reads back as the same double,
+// always with a full stop; null for an infinity or a NaN, which JSON cannot hold.
+void AppendJsonNumber(std::string& out, double value);
+
+// Writes the objects of cases to the output, each built in memory that is kept for the next.
+class JsonWriter {
+  public:
+    JsonWriter(Output& out, std::string decimal_separator);
+
+    // A case that went through the pass: its kind, status, texts or the reason there are none,
+    // the coefficients and amplitudes and the mean current's shift.
+    void WriteCase(Kind kind, PassStatus status, const Ordinates& ordinates,
+                   const HarmonicResult& result);
+    // A malformed case: its kind when known, the status error and the message.
+    void WriteError(std::optional<Kind> kind, std::string_view message);
+
+  private:
+    Output& out_;
+    std::string separator_;
+    std::string object_;  // one object, kept to reuse its memory
+    std::string text_;    // room for one result text
+};
+
+}  // namespace harmcalc::cli
