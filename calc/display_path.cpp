@@ -270,18 +270,18 @@ std::string ResultText(float value, std::string_view decimal_separator) {
     return text;
 }
 
-std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {
-    assert(IsShowable(coefficient));
-    ShownValue = static_cast<float>(coefficient);
-    RoundToHundredths(ShownValue);
-    return ResultText(ShownValue, decimal_separator);
-}
-
 char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out) {
     assert(IsShowable(coefficient));
     ShownValue = static_cast<float>(coefficient);
     RoundToHundredths(ShownValue);
     return WriteResultText(ShownValue, decimal_separator, out);
+}
+
+std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {
+    std::string text(kResultTextMaxLength + decimal_separator.size(), '\0');
+    text.resize(static_cast<std::size_t>(
+        WriteDisplayCoefficient(coefficient, decimal_separator, text.data()) - text.data()));
+    return text;
 }
 
 }  // namespace harmcalc
