@@ -5,7 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "calc/display_path.h"
 #include "calc/pass.h"
 #include "cli/case.h"
 #include "cli/exit_status.h"
@@ -24,31 +23,26 @@ class AnswerWriter {
     AnswerWriter(Output& out, std::string decimal_separator, bool json)
         : out_(out),
           json_(json),
-          separator_(decimal_separator),
-          json_writer_(out, std::move(decimal_separator)) {}
+          separator_(std::move(decimal_separator)),
+          room_(json ? PassTextRoom(separator_.size()) : 0, '\0'),
+          json_writer_(out) {}
 
     // The four texts joined by tabs, undefined or out-of-range; or the case's object.
     void WriteCase(Kind kind, const Ordinates& ordinates) {
-        const HarmonicResult result = AnalyzeOrdinates(ordinates);
-        const PassStatus status = CheckPass(ordinates, result);
         if (json_) {
-            json_writer_.WriteCase(kind, status, ordinates, result);
-            return;
-        }
-        if (status != PassStatus::Shown) {
-            out_.Append(StatusWord(status));
-            out_.Append("\n");
+            json_writer_.WriteCase(kind, ordinates, WritePass(ordinates, separator_, room_.data()));
             return;
         }
         // Straight into the output buffer: nothing is allocated for a line.
-        const auto coefficients = ShownCoefficients(result);
-        const std::size_t room = kResultTextMaxLength + separator_.size();
-        char* p = out_.Reserve(coefficients.size() * (room + 1));
-        for (std::size_t i = 0; i < coefficients.size(); ++i) {
-            p = WriteDisplayCoefficient(coefficients[i], separator_, p);
-            *p++ = i + 1 < coefficients.size() ? '\t' : '\n';
+        char* const room = out_.Reserve(PassTextRoom(separator_.size()));
+        const PassReport pass = WritePass(ordinates, separator_, room);
+        if (pass.status != PassStatus::Shown) {
+            out_.Append(StatusWord(pass.status));
+            out_.Append("\n");
+            return;
         }
-        out_.Commit(p);
+        pass.end[-1] = '\n';
+        out_.Commit(pass.end);
     }
 
     // A malformed line: error; or an object with its message.
@@ -64,6 +58,7 @@ class AnswerWriter {
     Output& out_;
     bool json_;
     std::string separator_;
+    std::string room_;  // the texts of a JSON object's pass
     JsonWriter json_writer_;
 };
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "calc/display_path.h"
 #include "cli/text.h"
 
 namespace harmcalc::cli {
@@ -52,26 +51,19 @@ void AppendJsonNumber(std::string& out, double value) {
     out.append(digits.data(), converted.ptr);
 }
 
-JsonWriter::JsonWriter(Output& out, std::string decimal_separator)
-    : out_(out),
-      separator_(std::move(decimal_separator)),
-      text_(kResultTextMaxLength + separator_.size(), '\0') {}
-
-void JsonWriter::WriteCase(Kind kind, PassStatus status, const Ordinates& ordinates,
-                           const HarmonicResult& result) {
+void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass) {
+    const PassStatus status = pass.status;
+    const HarmonicResult& result = pass.result;
     object_ = "{\"kind\":";
     AppendJsonString(object_, KindWord(kind));
     object_ += ",\"status\":";
     AppendJsonString(object_, StatusWord(status));
     if (status == PassStatus::Shown) {
         object_ += ",\"texts\":[";
-        const auto coefficients = ShownCoefficients(result);
-        for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        for (std::size_t i = 0; i < pass.texts.size(); ++i) {
             if (i > 0)
                 object_ += ',';
-            const char* const end =
-                WriteDisplayCoefficient(coefficients[i], separator_, text_.data());
-            AppendJsonString(object_, std::string_view(text_.data(), end));
+            AppendJsonString(object_, pass.texts[i]);
         }
         object_ += ']';
     } else {

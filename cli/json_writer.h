@@ -23,20 +23,17 @@ void AppendJsonNumber(std::string& out, double value);
 // Writes the objects of cases to the output, each built in memory that is kept for the next.
 class JsonWriter {
   public:
-    JsonWriter(Output& out, std::string decimal_separator);
+    explicit JsonWriter(Output& out) : out_(out) {}
 
     // A case that went through the pass: its kind, status, texts or the reason there are none,
     // the coefficients and amplitudes and the mean current's shift.
-    void WriteCase(Kind kind, PassStatus status, const Ordinates& ordinates,
-                   const HarmonicResult& result);
+    void WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass);
     // A malformed case: its kind when known, the status error and the message.
     void WriteError(std::optional<Kind> kind, std::string_view message);
 
   private:
     Output& out_;
-    std::string separator_;
     std::string object_;  // one object, kept to reuse its memory
-    std::string text_;    // room for one result text
 };
 
 }  // namespace harmcalc::cli

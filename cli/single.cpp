@@ -1,7 +1,6 @@
 #include "cli/single.h"
 
 #include <cstddef>
-#include <utility>
 
 #include "cli/json_writer.h"
 #include "common/captions.h"
@@ -9,23 +8,22 @@
 namespace harmcalc::cli {
 
 PassStatus WriteSingleCase(Kind kind, const Ordinates& ordinates, bool json, Output& out,
-                           std::string decimal_separator) {
+                           std::string_view decimal_separator) {
+    std::string room(PassTextRoom(decimal_separator.size()), '\0');
+    const PassReport pass = WritePass(ordinates, decimal_separator, room.data());
     if (json) {
-        const HarmonicResult result = AnalyzeOrdinates(ordinates);
-        const PassStatus status = CheckPass(ordinates, result);
-        JsonWriter(out, std::move(decimal_separator)).WriteCase(kind, status, ordinates, result);
-        return status;
+        JsonWriter(out).WriteCase(kind, ordinates, pass);
+        return pass.status;
     }
-    const PassOutcome outcome = RunPass(ordinates, decimal_separator);
-    if (outcome.status == PassStatus::Shown) {
-        for (std::size_t i = 0; i < outcome.texts.size(); ++i) {
+    if (pass.status == PassStatus::Shown) {
+        for (std::size_t i = 0; i < pass.texts.size(); ++i) {
             out.Append(kResultCaptions[i]);
             out.Append("\t");
-            out.Append(outcome.texts[i]);
+            out.Append(pass.texts[i]);
             out.Append("\n");
         }
     }
-    return outcome.status;
+    return pass.status;
 }
 
 }  // namespace harmcalc::cli

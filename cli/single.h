@@ -2,7 +2,7 @@
 // The single form: one case from the command line, its results each under its caption, or one
 // JSON object.
 
-#include <string>
+#include <string_view>
 
 #include "calc/harmonics.h"
 #include "calc/pass.h"
@@ -14,6 +14,6 @@ namespace harmcalc::cli {
 // Runs the pass of a well-formed case and writes what it shows; nothing in text when the status
 // is not Shown, which the caller reports.
 PassStatus WriteSingleCase(Kind kind, const Ordinates& ordinates, bool json, Output& out,
-                           std::string decimal_separator);
+                           std::string_view decimal_separator);
 
 }  // namespace harmcalc::cli
