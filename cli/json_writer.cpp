@@ -1,5 +1,6 @@
 #include "cli/json_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -45,10 +46,38 @@ void AppendJsonNumber(std::string& out, double value) {
         out += "null";
         return;
     }
-    // std::to_chars ignores the locale: the decimal mark is always a full stop.
+    // std::to_chars ignores the locale: the decimal mark is always a full stop. Its shortest
+    // digits, placed so that every reader takes a float: plain with a fraction where that is
+    // short and exact ("130.0"), with an exponent beyond ("2.6666666666666665e21", which plain
+    // would write as the misleading integer 2666666666666666500000).
     std::array<char, 32> digits{};
-    const auto converted = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), converted.ptr);
+    char* const first = digits.data();
+    char* const last = first + digits.size();
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
+        char* const end = std::to_chars(first, last, value, std::chars_format::fixed).ptr;
+        out.append(first, end);
+        if (std::find(first, end, '.') == end)
+            out += ".0";
+        return;
+    }
+    char* const end = std::to_chars(first, last, value, std::chars_format::scientific).ptr;
+    // The exponent without a plus sign or leading zeros: e21, e-7.
+    char* exponent = std::find(first, end, 'e') + 1;
+    out.append(first, exponent);
+    if (*exponent == '-')
+        out += *exponent;
+    if (*exponent == '-' || *exponent == '+')
+        ++exponent;
+    while (exponent + 1 < end && *exponent == '0')
+        ++exponent;
+    out.append(exponent, end);
+}
+
+JsonWriter::JsonWriter(Output& out) : out_(out) {
+    // Room for any object at the start, so that writing one needs no memory later, when there
+    // may be none: an error object's message is a few hundred bytes at most.
+    object_.reserve(1024);
 }
 
 void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass) {

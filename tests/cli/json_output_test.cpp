@@ -24,7 +24,8 @@ using namespace harmcalc::cli_testing;
 using harmcalc::testing_support::PrintTo;
 
 // JSON Lines read back by a real parser: python3 prints each member on a line of its own,
-// numbers with repr (the shortest round-trip form), so that doubles compare bit for bit.
+// floats with repr (the shortest round-trip form), so that doubles compare bit for bit, and
+// any number it reads as an integer marked as one.
 using JsonObject = std::map<std::string, std::string>;
 
 std::vector<JsonObject> ParsedJson(const std::string& json_lines) {
@@ -35,7 +36,9 @@ std::vector<JsonObject> ParsedJson(const std::string& json_lines) {
         "python3 -c \"import json, sys\n"
         "for line in open(sys.argv[1], encoding='utf-8'):\n"
         "    for k, v in json.loads(line).items():\n"
-        "        print(k, repr(v) if isinstance(v, float) else json.dumps(v, ensure_ascii=False))\n"
+        "        if isinstance(v, float): print(k, repr(v))\n"
+        "        elif isinstance(v, int) and not isinstance(v, bool): print(k, 'integer', v)\n"
+        "        else: print(k, json.dumps(v, ensure_ascii=False))\n"
         "    print('--')\" '" +
         in.string() + "' >'" + out.string() + "'";
     const int status = ExitStatus(std::system(command.c_str()));
@@ -122,8 +125,8 @@ TEST(CliJson, OneObjectPerCase) {
     EXPECT_EQ(Member(objects[2], "texts"), "null");
     EXPECT_EQ(Member(objects[2], "Harm2"), "null");
     EXPECT_EQ(Member(objects[2], "HarmTotal"), "null");
-    EXPECT_EQ(Member(objects[2], "A1"), "0");
-    EXPECT_EQ(Member(objects[2], "A3"), "5");
+    EXPECT_EQ(Member(objects[2], "A1"), "0.0");
+    EXPECT_EQ(Member(objects[2], "A3"), "5.0");
 
     EXPECT_EQ(Member(objects[3], "status"), "\"out-of-range\"");
     EXPECT_EQ(Member(objects[3], "texts"), "null");
@@ -138,6 +141,26 @@ TEST(CliJson, OneObjectPerCase) {
     EXPECT_EQ(Member(objects[5], "kind"), "\"pp\"");
     EXPECT_EQ(Member(objects[5], "message"),
               "\"pp takes 3 values and an optional row, got 2 values\"");
+}
+
+// Whole numbers and numbers beyond 1e16 are floats to a reader too, not integers: 130.0 and
+// 3.333333333333333e19, never 130 or 33333333333333332000.
+TEST(CliJson, NumbersAreFloatsToAReader) {
+    if (!HavePython())
+        GTEST_SKIP() << "python3 is not installed";
+    const ProcessRun run = RunCli("--json --batch",
+                                  "pp\t120\t75\t40\t\n"
+                                  "se\t1e20\t0\t0\t0\t0\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"A1\":130.0,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"A1\":3.333333333333333e19,"), std::string::npos) << run.out;
+    const auto objects = ParsedJson(run.out);
+    ASSERT_EQ(objects.size(), 2U) << run.out;
+    for (const JsonObject& object : objects) {
+        for (const auto& [name, value] : object)
+            EXPECT_EQ(value.rfind("integer", 0), std::string::npos) << name << " " << value;
+    }
+    ExpectSameNumbers(objects[1], harmcalc::AnalyzeOrdinates({1e20, 0, 0, 0, 0}));
 }
 
 TEST(CliJson, SingleFormWritesOneObject) {
