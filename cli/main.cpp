@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/case.h"
+#include "cli/exit_status.h"
 #include "cli/io.h"
+#include "cli/single.h"
 #include "cli/text.h"
 #include "common/regional.h"
 #include "common/std_descriptors.h"
@@ -168,8 +171,8 @@ int main(int argc, char* argv[]) {
                                                  operands.size() - 1, options.strict);
     if (!parsed.ordinates)
         return UsageError(parsed.error);
-    harmcalc::cli::CaseWriter writer(out, harmcalc::DecimalSeparator(), options.json);
-    const harmcalc::PassStatus status = writer.WriteSingleCase(*parsed.kind, *parsed.ordinates);
+    const harmcalc::PassStatus status = harmcalc::cli::WriteSingleCase(
+        *parsed.kind, *parsed.ordinates, options.json, out, harmcalc::DecimalSeparator());
     if (status != harmcalc::PassStatus::Shown) {
         harmcalc::cli::Diagnose(harmcalc::cli::StatusReason(status));
         return Finish(out, kExitFailed);
