@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <numbers>
 
-#include "calc/display_path.h"
-
 namespace harmcalc {
 
 namespace {
@@ -167,18 +165,20 @@ std::vector<DriveRow> DriveCurve(const StageAnalysis& s, std::size_t steps,
                                  std::string_view decimal_separator) {
     steps = std::max<std::size_t>(steps, 1);
     std::vector<DriveRow> rows(steps);
+    std::string room(PassTextRoom(decimal_separator.size()), '\0');
     for (std::size_t k = 1; k <= steps; ++k) {
         DriveRow& row = rows[k - 1];
         // k / steps is exactly 1 at the last row, which is then the typed case.
         row.drive = static_cast<double>(k) / static_cast<double>(steps);
         row.ordinates = DriveOrdinates(s, row.drive);
-        row.result = AnalyzeOrdinates(row.ordinates);
-        row.status = CheckPass(row.ordinates, row.result);
+        // The windows' own pass, so that a row shows what a window would for its ordinates.
+        const PassReport pass = WritePass(row.ordinates, decimal_separator, room.data());
+        row.result = pass.result;
+        row.status = pass.status;
         row.mean_shift = MeanCurrentShift(row.ordinates);
         if (row.status == PassStatus::Shown) {
-            const auto coefficients = ShownCoefficients(row.result);
-            for (std::size_t i = 0; i < coefficients.size(); ++i)
-                row.texts[i] = DisplayCoefficient(coefficients[i], decimal_separator);
+            for (std::size_t i = 0; i < pass.texts.size(); ++i)
+                row.texts[i] = pass.texts[i];
         }
     }
     return rows;
