@@ -10,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/io.h"
 #include "cli/single.h"
+#include "cli/stage.h"
 #include "cli/text.h"
 #include "common/regional.h"
 #include "common/std_descriptors.h"
@@ -98,6 +99,7 @@ struct Options {
     bool batch = false;
     bool json = false;
     bool strict = false;
+    harmcalc::cli::StageRequest stage;
 };
 
 // Writes what is left, reporting a failure once; the exit status to return.
@@ -153,11 +155,30 @@ int main(int argc, char* argv[]) {
             options.json = true;
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--drive") {
+            options.stage.drive = true;
+        } else if (arg == "--plot" || arg.starts_with("--plot=")) {
+            if (arg == "--plot" && first_operand + 1 >= args.size())
+                return UsageError("--plot needs a FILE (- for standard output)");
+            const std::string_view file = arg == "--plot"
+                                              ? args[++first_operand]
+                                              : arg.substr(std::string_view("--plot=").size());
+            if (file.empty())
+                return UsageError("--plot needs a FILE (- for standard output)");
+            options.stage.plot = std::string(file);
         } else {
             return UsageError("unknown option " + harmcalc::cli::Quoted(arg));
         }
     }
     const auto operands = std::span(args).subspan(first_operand);
+
+    const bool stage_form = options.stage.drive || options.stage.plot;
+    if (options.batch && stage_form)
+        return UsageError("--drive and --plot take a single case, not --batch");
+    if (options.stage.plot == "-" && (options.json || options.stage.drive))
+        return UsageError(
+            "--plot - writes the picture alone to standard output: no --json or --drive");
+    options.stage.json = options.json;
 
     if (options.batch) {
         const int status = harmcalc::cli::RunBatch(operands, {options.json, options.strict}, closed,
@@ -171,6 +192,11 @@ int main(int argc, char* argv[]) {
                                                  operands.size() - 1, options.strict);
     if (!parsed.ordinates)
         return UsageError(parsed.error);
+    if (stage_form) {
+        return Finish(
+            out, harmcalc::cli::RunStageForm(*parsed.kind, *parsed.ordinates, operands.subspan(1),
+                                             options.stage, out, harmcalc::DecimalSeparator()));
+    }
     const harmcalc::PassStatus status = harmcalc::cli::WriteSingleCase(
         *parsed.kind, *parsed.ordinates, options.json, out, harmcalc::DecimalSeparator());
     if (status != harmcalc::PassStatus::Shown) {
