@@ -276,7 +276,10 @@ int RunStageForm(Kind kind, const Ordinates& ordinates, std::span<const std::str
             return kExitOk;
         }
         if (const auto error = WriteFileWhole(*request.plot, svg)) {
-            Diagnose("cannot write the picture to " + Quoted(*request.plot) + ": " + *error);
+            // As a batch names its files: the whole name, escaped.
+            std::string message;
+            AppendEscaped(message, *request.plot);
+            Diagnose(message + ": " + *error);
             return kExitFailed;
         }
     }

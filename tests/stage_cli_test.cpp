@@ -221,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"BadRow", "--plot FILE pp 1 2 3 11", 2, "harmcalc-cli: row must be"},
         FailureRow{"Strict", "--strict --plot FILE se 1 2 3 4 5O", 2, "harmcalc-cli: IAMIN"},
         FailureRow{"WithBatch", "--batch --plot FILE", 2, "harmcalc-cli: --drive and --plot"},
-        FailureRow{"NoFolder", "--plot FILE/inside.svg se 100 75 50 27 5", 1,
-                   "harmcalc-cli: cannot write the picture to "}),
+        FailureRow{"NoFolder", "--plot FILE/inside.svg se 100 75 50 27 5", 1, "harmcalc-cli: /"}),
     harmcalc::testing_support::ByName{});
 
 TEST(StageCli, PictureOverAFolderFailsAndKeepsIt) {
@@ -231,7 +230,8 @@ TEST(StageCli, PictureOverAFolderFailsAndKeepsIt) {
     const ProcessRun run = RunCli("--plot '" + folder.File("stage.svg") + "' se 100 75 50 27 5");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.substr(0, 42), "harmcalc-cli: cannot write the picture to ") << run.err;
+    const std::string named = "harmcalc-cli: " + folder.File("stage.svg") + ": ";
+    EXPECT_EQ(run.err.substr(0, named.size()), named) << run.err;
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("stage.svg")));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"stage.svg"});
 }
