@@ -2,6 +2,8 @@
 // the same code:
 //   native_tables windows   the window cases of the desktop suites (tests/ui/window_cases.h)
 //   native_tables oracle    typed texts and the texts the native core shows for them
+//   native_tables stage     the stage's picture of the first worked pass of each window, with
+//                           a comma, as the page below a window under Russian settings draws it
 // Exit status 0, 2 for a wrong argument.
 
 #include <array>
@@ -14,6 +16,7 @@
 #include "calc/display_path.h"
 #include "calc/pass.h"
 #include "calc/push_pull.h"
+#include "plot/stage_picture.h"
 #include "tests/ui/window_cases.h"
 
 namespace {
@@ -48,11 +51,16 @@ std::string List(const Texts& texts) {
 
 const char* KindName(cases::Kind kind) {
     switch (kind) {
-        case cases::Kind::Label: return "label";
-        case cases::Kind::TextBox: return "textbox";
-        case cases::Kind::Button: return "button";
-        case cases::Kind::List: return "list";
-        case cases::Kind::Image: return "image";
+        case cases::Kind::Label:
+            return "label";
+        case cases::Kind::TextBox:
+            return "textbox";
+        case cases::Kind::Button:
+            return "button";
+        case cases::Kind::List:
+            return "list";
+        case cases::Kind::Image:
+            return "image";
     }
     return "";
 }
@@ -78,9 +86,9 @@ void PrintWindows() {
                    ",\"left\":" + std::to_string(control.left) +
                    ",\"top\":" + std::to_string(control.top) +
                    ",\"width\":" + std::to_string(control.width) +
-                   ",\"height\":" + std::to_string(control.height) + ",\"points\":" +
-                   points.data() + ",\"result\":" + (cases::IsResult(control.name) ? "true" : "false") +
-                   "}";
+                   ",\"height\":" + std::to_string(control.height) +
+                   ",\"points\":" + points.data() +
+                   ",\"result\":" + (cases::IsResult(control.name) ? "true" : "false") + "}";
         }
         out += "],\"focus_order\":" + List(window.focus_order) + "}";
     }
@@ -137,21 +145,40 @@ std::string Printed(const char* format, double value) {
 std::string FieldText(Numbers& numbers) {
     const double unit = static_cast<double>(numbers.Next() >> 11U) * 0x1p-53;
     switch (numbers.Below(12)) {
-        case 0: return std::to_string(numbers.Below(200));
-        case 1: return Printed("%.1f", unit * 150.0);
-        case 2: return Printed("%.2f", unit * 150.0);
-        case 3: return Printed("%.3f", unit * 150.0);
-        case 4: return Printed("%.17g", unit * 150.0);
-        case 5: return Printed("%.6e", unit * 150.0);
-        case 6: return " " + std::to_string(numbers.Below(100)) + " ." + std::to_string(numbers.Below(10));
-        case 7: return std::to_string(numbers.Below(150)) + "mA";
-        case 8: return "-" + Printed("%.2f", unit * 20.0);
-        case 9: return "";
+        case 0:
+            return std::to_string(numbers.Below(200));
+        case 1:
+            return Printed("%.1f", unit * 150.0);
+        case 2:
+            return Printed("%.2f", unit * 150.0);
+        case 3:
+            return Printed("%.3f", unit * 150.0);
+        case 4:
+            return Printed("%.17g", unit * 150.0);
+        case 5:
+            return Printed("%.6e", unit * 150.0);
+        case 6:
+            return " " + std::to_string(numbers.Below(100)) + " ." +
+                   std::to_string(numbers.Below(10));
+        case 7:
+            return std::to_string(numbers.Below(150)) + "mA";
+        case 8:
+            return "-" + Printed("%.2f", unit * 20.0);
+        case 9:
+            return "";
         case 10: {
-            constexpr std::array<const char*, 12> kEdges = {
-                "1e308", "1.7976931348623157e308", "1e309",  "4.9e-324", "2.2250738585072014e-308",
-                "1e-400", "3.4028235e38",          "3.5e38", "1e-45",    "0.0000000000000000000001",
-                "5E1",    "1.5E+"};
+            constexpr std::array<const char*, 12> kEdges = {"1e308",
+                                                            "1.7976931348623157e308",
+                                                            "1e309",
+                                                            "4.9e-324",
+                                                            "2.2250738585072014e-308",
+                                                            "1e-400",
+                                                            "3.4028235e38",
+                                                            "3.5e38",
+                                                            "1e-45",
+                                                            "0.0000000000000000000001",
+                                                            "5E1",
+                                                            "1.5E+"};
             return kEdges[static_cast<std::size_t>(numbers.Below(static_cast<int>(kEdges.size())))];
         }
         default: {
@@ -170,8 +197,10 @@ std::string Outcome(const harmcalc::Ordinates& ordinates) {
     switch (outcome.status) {
         case harmcalc::PassStatus::Shown:
             return "\"status\":\"shown\",\"results\":" + List(outcome.texts);
-        case harmcalc::PassStatus::Undefined: return "\"status\":\"undefined\"";
-        case harmcalc::PassStatus::OutOfRange: return "\"status\":\"out_of_range\"";
+        case harmcalc::PassStatus::Undefined:
+            return "\"status\":\"undefined\"";
+        case harmcalc::PassStatus::OutOfRange:
+            return "\"status\":\"out_of_range\"";
     }
     return "";
 }
@@ -208,6 +237,30 @@ void PrintOracle(int single_ended, int push_pull) {
     std::fputs(out.c_str(), stdout);
 }
 
+std::string Picture(const harmcalc::plot::StageCase& stage_case) {
+    std::string svg;
+    (void)harmcalc::plot::AppendStagePicture(svg, stage_case, ",");
+    return svg;
+}
+
+void PrintStage() {
+    harmcalc::plot::StageCase single_ended;
+    const auto& se = cases::kSingleEndedPasses.front().texts;
+    single_ended.typed = {harmcalc::FieldValue(se[0]), harmcalc::FieldValue(se[1]),
+                          harmcalc::FieldValue(se[2]), harmcalc::FieldValue(se[3]),
+                          harmcalc::FieldValue(se[4])};
+    harmcalc::plot::StageCase push_pull;
+    const auto& pp = cases::kPushPullPasses.front();
+    push_pull.push_pull = true;
+    push_pull.typed = {harmcalc::FieldValue(pp.texts[0]), harmcalc::FieldValue(pp.texts[1]),
+                       harmcalc::FieldValue(pp.texts[2]), 0.0, 0.0};
+    push_pull.row = static_cast<std::int16_t>(pp.row);
+    std::fputs(("{\"single_ended\":" + Quoted(Picture(single_ended)) +
+                ",\"push_pull\":" + Quoted(Picture(push_pull)) + "}\n")
+                   .c_str(),
+               stdout);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -216,8 +269,10 @@ int main(int argc, char* argv[]) {
         PrintWindows();
     } else if (mode == "oracle") {
         PrintOracle(3000, 1500);
+    } else if (mode == "stage") {
+        PrintStage();
     } else {
-        std::fputs("usage: native_tables windows|oracle\n", stderr);
+        std::fputs("usage: native_tables windows|oracle|stage\n", stderr);
         return 2;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

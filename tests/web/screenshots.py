@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Pictures of the page's three panels, taken in headless Chromium under Russian settings, for
 the README: docs/web-main-window.png, docs/web-single-ended-window.png (100, 75, 50, 27, 5) and
-docs/web-push-pull-window.png (120, 75, 40 at 3 %).
+docs/web-push-pull-window.png (120, 75, 40 at 3 %), and the view of the single-ended stage below
+its window, docs/web-stage.png.
 
     tests/web/screenshots.py     builds the page first (cmake --preset web)
 """
@@ -47,6 +48,9 @@ def main():
         open_page("Command1")
         calculate("Form2", ["100", "75", "50", "27", "5"])
         driver.find_element(By.ID, "Form2").screenshot(str(docs / "web-single-ended-window.png"))
+        driver.set_window_size(1040, 1400)
+        driver.find_element(By.ID, "Form2-stage").screenshot(str(docs / "web-stage.png"))
+        driver.set_window_size(800, 600)
         open_page("Command2")
         driver.find_element(By.ID, "Form3-List1").find_elements(By.TAG_NAME, "option")[2].click()
         calculate("Form3", ["120", "75", "40"])

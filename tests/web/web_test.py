@@ -15,6 +15,7 @@ import os  # noqa: E402
 import pathlib  # noqa: E402
 import subprocess  # noqa: E402
 import unittest  # noqa: E402
+import xml.etree.ElementTree as ElementTree  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -482,6 +483,88 @@ class Density(PageTest):
             return [client.right <= innerWidth, cut];""")
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         self.assertEqual(facts, [True, []])
+
+
+class Stage(PageTest):
+    """The view of the stage below a calculation window: the companion's picture, from the same
+    code, and its figures after each shown pass, cleared with the results."""
+
+    def picture(self, form):
+        return self.js("""
+            const svg = document.querySelector(`#${arguments[0]}-stage .stage-picture svg`);
+            if (svg === null) return null;
+            const counts = {};
+            for (const e of svg.querySelectorAll('*'))
+                counts[e.localName] = (counts[e.localName] || 0) + 1;
+            return { texts: [...svg.querySelectorAll('text')].map(t => t.textContent),
+                     counts };""", form)
+
+    def figures(self, form):
+        return self.js("return [...document.querySelectorAll(`#${arguments[0]}-stage dd`)]"
+                       ".map(d => d.textContent)", form)
+
+    def stage_rect(self, form):
+        return self.js("return document.getElementById(`${arguments[0]}-stage`)"
+                       ".getBoundingClientRect().toJSON()", form)
+
+    @staticmethod
+    def native_picture(svg):
+        root = ElementTree.fromstring(svg)
+        counts = {}
+        for element in root.iter():
+            if element is not root:
+                name = element.tag.split("}")[-1]
+                counts[name] = counts.get(name, 0) + 1
+        texts = ["".join(element.itertext()) for element in root.iter()
+                 if element.tag.endswith("}text")]
+        return {"texts": texts, "counts": counts}
+
+    def test_after_a_shown_pass_the_same_picture_as_the_companion_and_its_figures(self):
+        native_svgs = native("stage")
+        for form, key, case in (
+                ("Form2", "single_ended", CASES["single_ended_passes"][0]),
+                ("Form3", "push_pull", CASES["push_pull_passes"][0])):
+            with self.subTest(form=form):
+                self.open(form)
+                self.assertIsNone(self.picture(form))
+                self.assertEqual(self.figures(form), [])
+                self.type_texts(form, case["texts"])
+                if form == "Form3":
+                    self.select_row(form, case["row"])
+                self.element(form, "Command1").click()
+                self.assertEqual(self.picture(form), self.native_picture(native_svgs[key]))
+                figures = self.figures(form)
+                self.assertEqual(len(figures), 6)
+                self.assertTrue(all(figures), figures)
+                self.assertNotIn("inf", " ".join(figures))
+
+    def test_the_single_ended_figures(self):
+        self.open("Form2")
+        self.type_texts("Form2", CASES["single_ended_passes"][0]["texts"])
+        self.element("Form2", "Command1").click()
+        self.assertEqual(self.figures("Form2"), [
+            "2-я −31,63 дБ, 3-я −49,13 дБ, 4-я −45,61 дБ",
+            "2-я в фазе, 3-я в противофазе, 4-я в противофазе",
+            "51,50 mA", "1,50 mA (3,00 % от Ia0)", "2,67 %", "0,35 %"])
+
+    def test_a_pass_that_warns_clears_the_view_and_nothing_moves(self):
+        self.open("Form2")
+        before = self.stage_rect("Form2")
+        self.type_texts("Form2", CASES["single_ended_passes"][0]["texts"])
+        self.element("Form2", "Command1").click()
+        self.assertIsNotNone(self.picture("Form2"))
+        self.assertEqual(self.stage_rect("Form2"), before)
+        self.type_texts("Form2", ["10", "10", "10", "10", "10"])
+        self.element("Form2", "Command1").click()
+        self.keys(Keys.ENTER)
+        self.assertIsNone(self.picture("Form2"))
+        self.assertEqual(self.figures("Form2"), [])
+        self.assertEqual(self.stage_rect("Form2"), before)
+
+    def test_only_the_shown_window_has_its_view(self):
+        self.open("Form3")
+        self.assertFalse(self.visible("Form2-stage"))
+        self.assertTrue(self.visible("Form3-stage"))
 
 
 class Oracle(PageTest):

@@ -144,7 +144,7 @@
                 }
             });
             page.append(frame);
-            forms.set(form, { frame, client, name, caption });
+            forms.set(form, { frame, client, name, caption, stage: null });
         },
 
         control_create(form, id, kind, namePointer, nameSize, captionPointer, captionSize, left,
@@ -228,6 +228,8 @@
         form_show(form, focus) {
             const shown = forms.get(form);
             shown.frame.hidden = false;
+            if (shown.stage)
+                shown.stage.section.hidden = false;
             document.title = shown.caption;
             if (focus)
                 elements.get(focus).focus();
@@ -235,7 +237,61 @@
         },
 
         form_hide(form) {
-            forms.get(form).frame.hidden = true;
+            const hidden = forms.get(form);
+            hidden.frame.hidden = true;
+            if (hidden.stage)
+                hidden.stage.section.hidden = true;
+        },
+
+        // Below the window, a place of the picture's size kept from the start, so that nothing
+        // moves when a picture comes or goes.
+        stage_create(form) {
+            const owner = forms.get(form);
+            const section = document.createElement('section');
+            section.className = 'stage';
+            section.id = `${owner.name}-stage`;
+            section.hidden = owner.frame.hidden;
+            const picture = document.createElement('div');
+            picture.className = 'stage-picture';
+            const figures = document.createElement('dl');
+            figures.className = 'stage-figures';
+            section.append(picture, figures);
+            owner.frame.after(section);
+            owner.stage = { section, picture, figures };
+        },
+
+        stage_picture(form, svgPointer, svgSize, namePointer, nameSize) {
+            const { picture, figures } = forms.get(form).stage;
+            const parsed = new DOMParser().parseFromString(text(svgPointer, svgSize),
+                                                           'image/svg+xml');
+            const svg = parsed.documentElement;
+            figures.replaceChildren();
+            if (svg.localName !== 'svg' || parsed.querySelector('parsererror')) {
+                picture.replaceChildren();
+                return;
+            }
+            picture.replaceChildren(document.importNode(svg, true));
+            picture.setAttribute('role', 'img');
+            picture.setAttribute('aria-label', text(namePointer, nameSize));
+        },
+
+        stage_figure(form, termPointer, termSize, valuePointer, valueSize) {
+            const { figures } = forms.get(form).stage;
+            const row = document.createElement('div');
+            const term = document.createElement('dt');
+            term.textContent = text(termPointer, termSize);
+            const value = document.createElement('dd');
+            value.textContent = text(valuePointer, valueSize);
+            row.append(term, value);
+            figures.append(row);
+        },
+
+        stage_clear(form) {
+            const { picture, figures } = forms.get(form).stage;
+            picture.replaceChildren();
+            picture.removeAttribute('role');
+            picture.removeAttribute('aria-label');
+            figures.replaceChildren();
         },
 
         page_end(textPointer, textSize, linkPointer, linkSize) {
@@ -244,8 +300,11 @@
             const link = text(linkPointer, linkSize);
             if (dialog && dialog.box.open)
                 dialog.box.close();
-            for (const form of forms.values())
+            for (const form of forms.values()) {
                 form.frame.remove();
+                if (form.stage)
+                    form.stage.section.remove();
+            }
             const notice = document.createElement('section');
             notice.className = 'ended';
             notice.id = 'harmcalc-ended';

@@ -7,56 +7,15 @@
 #include <unordered_map>
 
 #include "common/window_regional.h"
-
-// The page's script: each call makes, changes or reads elements and returns at once.
-#define HARMCALC_BRIDGE(name) __attribute__((import_module("harmcalc"), import_name(#name)))
+#include "ui/web/bridge.h"
+#include "ui/web/stage_view.h"
 
 namespace harmcalc::ui {
 
 namespace {
 
 using web::ElementId;
-
-namespace bridge {
-extern "C" {
-// A window: its frame titled caption and a client area of width x height CSS pixels.
-HARMCALC_BRIDGE(form_create)
-void form_create(ElementId form, const char* name, std::size_t name_size, const char* caption,
-                 std::size_t caption_size, int width, int height);
-// A control of a form, placed in CSS pixels; kind is a ControlKind, points 0 for the page's
-// default font of that kind of control.
-HARMCALC_BRIDGE(control_create)
-void control_create(ElementId form, ElementId control, int kind, const char* name,
-                    std::size_t name_size, const char* caption, std::size_t caption_size, int left,
-                    int top, int width, int height, double points, int centred, int result);
-// title names control; name, when not empty, replaces the title's text as the announced name.
-HARMCALC_BRIDGE(title_link)
-void title_link(ElementId title, ElementId control, const char* name, std::size_t name_size);
-HARMCALC_BRIDGE(form_show) void form_show(ElementId form, ElementId focus);
-HARMCALC_BRIDGE(form_hide) void form_hide(ElementId form);
-// The ended state: text, and a link to start again.
-HARMCALC_BRIDGE(page_end)
-void page_end(const char* text, std::size_t text_size, const char* link, std::size_t link_size);
-// A box's text in UTF-8: its size, then the bytes into out.
-HARMCALC_BRIDGE(text_size) std::size_t text_size(ElementId box);
-HARMCALC_BRIDGE(text_copy) void text_copy(char* out);
-HARMCALC_BRIDGE(caption_set)
-void caption_set(ElementId label, const char* text, std::size_t text_size);
-HARMCALC_BRIDGE(list_index) int list_index(ElementId list);
-HARMCALC_BRIDGE(list_clear) void list_clear(ElementId list);
-HARMCALC_BRIDGE(list_add) void list_add(ElementId list, const char* row, std::size_t row_size);
-// The page's modal dialog over form: title, text and one button.
-HARMCALC_BRIDGE(warning_show)
-void warning_show(ElementId form, const char* title, std::size_t title_size, const char* text,
-                  std::size_t text_size, const char* button, std::size_t button_size);
-// The decimal separator of the browser's language, into out; its size.
-HARMCALC_BRIDGE(decimal_separator)
-std::size_t decimal_separator(char* out, std::size_t capacity);
-// Leaves the program's stack as it stands and gives the page back to the browser's own event
-// loop: the windows and everything start-up made stay alive in memory for the clicks to come.
-[[noreturn]] HARMCALC_BRIDGE(hand_over) void hand_over();
-}
-}  // namespace bridge
+namespace bridge = web::bridge;
 
 constexpr std::string_view kEndedText = "Расчёт завершён.";
 constexpr std::string_view kStartAgainLink = "Начать заново";
@@ -125,6 +84,7 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
                 break;
             case ControlKind::CommandButton: {
                 id = Add(native.buttons, control->name);
+                native.buttons.back()->form = this;
                 ButtonsByElement()[id] = native.buttons.back().get();
                 break;
             }
@@ -150,6 +110,8 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
         bridge::title_link(elements.at(title.title), elements.at(title.control), title.name.data(),
                            title.name.size());
     }
+    if (web::HasStageView(layout))
+        bridge::stage_create(native.element);
 }
 
 Form::~Form() {
@@ -194,6 +156,7 @@ std::string Text(const TextBox& box) {
 }
 
 void SetCaption(Label& label, std::string_view caption) {
+    label.caption = caption;
     bridge::caption_set(label.id, caption.data(), caption.size());
 }
 
@@ -241,7 +204,7 @@ std::string WindowDecimalSeparator() {
     // Asked once: the language of a page does not change while it is open.
     static const std::string separator = [] {
         std::string text(8, '\0');
-        text.resize(ui::bridge::decimal_separator(text.data(), text.size()));
+        text.resize(ui::web::bridge::decimal_separator(text.data(), text.size()));
         return text.empty() ? std::string(".") : text;
     }();
     return separator;
@@ -256,6 +219,15 @@ extern "C" __attribute__((export_name("harmcalc_click"))) void harmcalc_click(
     if (ended)
         return;
     const auto found = ButtonsByElement().find(button);
-    if (found != ButtonsByElement().end() && found->second->on_click)
-        found->second->on_click();
+    if (found == ButtonsByElement().end() || !found->second->on_click)
+        return;
+    CommandButton& clicked = *found->second;
+    clicked.on_click();
+    // Below its window, the view of the stage follows the results the handler left.
+    if (ended || clicked.form == nullptr)
+        return;
+    std::vector<std::string_view> results;
+    for (const Label* label : clicked.form->native().results)
+        results.push_back(label->caption);
+    web::RefreshStageView(*clicked.form, results);
 }

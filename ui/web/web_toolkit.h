@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +30,14 @@ struct Element {
 
 class TextBox : public web::Element {};
 
-class Label : public web::Element {};
+class Label : public web::Element {
+  public:
+    std::string caption;  // as last set, for the view of a stage
+};
 
 class CommandButton : public web::Element {
   public:
+    Form* form = nullptr;
     std::function<void()> on_click;
 };
 
@@ -46,6 +51,7 @@ struct Form::Native {
     std::vector<std::unique_ptr<Label>> labels;
     std::vector<std::unique_ptr<CommandButton>> buttons;
     std::vector<std::unique_ptr<ListBox>> lists;
+    std::vector<const Label*> results;  // the labels that show results, in tab order
 };
 
 }  // namespace harmcalc::ui
