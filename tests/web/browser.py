@@ -34,7 +34,6 @@ def chromium(language="ru-RU", width=1024, height=768, scale=1.0):
         "--disable-default-apps",
         "--disable-extensions",
         "--disable-dev-shm-usage",
-        "--allow-file-access-from-files",
         f"--user-data-dir={work / 'profile'}",
         f"--lang={language}",
         f"--accept-lang={language}",
