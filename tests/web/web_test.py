@@ -60,6 +60,8 @@ class PageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.session = browser.chromium(cls.language, scale=cls.scale)
         cls.driver = cls.session.__enter__()
+        # The oracle's thousands of passes run in one script; a loaded machine must not cut it.
+        cls.driver.set_script_timeout(180)
 
     @classmethod
     def tearDownClass(cls):
@@ -499,6 +501,11 @@ class Stage(PageTest):
             return { texts: [...svg.querySelectorAll('text')].map(t => t.textContent),
                      counts };""", form)
 
+    def drawn(self, form):
+        """The picture, once the frame after the pass has put it in place."""
+        WebDriverWait(self.driver, 20).until(lambda _: self.picture(form) is not None)
+        return self.picture(form)
+
     def figures(self, form):
         return self.js("return [...document.querySelectorAll(`#${arguments[0]}-stage dd`)]"
                        ".map(d => d.textContent)", form)
@@ -532,7 +539,7 @@ class Stage(PageTest):
                 if form == "Form3":
                     self.select_row(form, case["row"])
                 self.element(form, "Command1").click()
-                self.assertEqual(self.picture(form), self.native_picture(native_svgs[key]))
+                self.assertEqual(self.drawn(form), self.native_picture(native_svgs[key]))
                 figures = self.figures(form)
                 self.assertEqual(len(figures), 6)
                 self.assertTrue(all(figures), figures)
@@ -552,7 +559,7 @@ class Stage(PageTest):
         before = self.stage_rect("Form2")
         self.type_texts("Form2", CASES["single_ended_passes"][0]["texts"])
         self.element("Form2", "Command1").click()
-        self.assertIsNotNone(self.picture("Form2"))
+        self.assertIsNotNone(self.drawn("Form2"))
         self.assertEqual(self.stage_rect("Form2"), before)
         self.type_texts("Form2", ["10", "10", "10", "10", "10"])
         self.element("Form2", "Command1").click()

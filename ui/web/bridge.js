@@ -86,6 +86,22 @@
         return list;
     };
 
+    const drawStage = (stage) => {
+        const pending = stage.pending;
+        stage.pending = null;
+        if (!pending)
+            return;
+        const parsed = new DOMParser().parseFromString(pending.svg, 'image/svg+xml');
+        const svg = parsed.documentElement;
+        if (svg.localName !== 'svg' || parsed.querySelector('parsererror')) {
+            stage.picture.replaceChildren();
+            return;
+        }
+        stage.picture.replaceChildren(document.importNode(svg, true));
+        stage.picture.setAttribute('role', 'img');
+        stage.picture.setAttribute('aria-label', pending.name);
+    };
+
     const makeDialog = () => {
         const box = document.createElement('dialog');
         box.className = 'warning';
@@ -257,22 +273,18 @@
             figures.className = 'stage-figures';
             section.append(picture, figures);
             owner.frame.after(section);
-            owner.stage = { section, picture, figures };
+            owner.stage = { section, picture, figures, pending: null };
         },
 
+        // The picture is put in place with the next frame, the latest one only: passes in
+        // quick succession cost one drawing.
         stage_picture(form, svgPointer, svgSize, namePointer, nameSize) {
-            const { picture, figures } = forms.get(form).stage;
-            const parsed = new DOMParser().parseFromString(text(svgPointer, svgSize),
-                                                           'image/svg+xml');
-            const svg = parsed.documentElement;
-            figures.replaceChildren();
-            if (svg.localName !== 'svg' || parsed.querySelector('parsererror')) {
-                picture.replaceChildren();
-                return;
-            }
-            picture.replaceChildren(document.importNode(svg, true));
-            picture.setAttribute('role', 'img');
-            picture.setAttribute('aria-label', text(namePointer, nameSize));
+            const stage = forms.get(form).stage;
+            stage.figures.replaceChildren();
+            const first = stage.pending === null;
+            stage.pending = { svg: text(svgPointer, svgSize), name: text(namePointer, nameSize) };
+            if (first)
+                requestAnimationFrame(() => drawStage(stage));
         },
 
         stage_figure(form, termPointer, termSize, valuePointer, valueSize) {
@@ -287,7 +299,9 @@
         },
 
         stage_clear(form) {
-            const { picture, figures } = forms.get(form).stage;
+            const stage = forms.get(form).stage;
+            const { picture, figures } = stage;
+            stage.pending = null;
             picture.replaceChildren();
             picture.removeAttribute('role');
             picture.removeAttribute('aria-label');
