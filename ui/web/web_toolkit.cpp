@@ -81,6 +81,8 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
                 break;
             case ControlKind::Label:
                 id = Add(native.labels, control->name);
+                if (ShowsAResult(layout, *control))
+                    native.results.push_back(native.labels.back().get());
                 break;
             case ControlKind::CommandButton: {
                 id = Add(native.buttons, control->name);
