@@ -220,7 +220,7 @@ int main(int argc, char* argv[]) {
 
     if (options.batch) {
         const int status = harmcalc::cli::RunBatch(operands, {options.json, options.strict}, closed,
-                                                   out, harmcalc::DecimalSeparator());
+                                                   out, harmcalc::ColumnDecimalSeparator());
         return Finish(out, status);
     }
     if (operands.empty())
@@ -231,12 +231,12 @@ int main(int argc, char* argv[]) {
     if (!parsed.ordinates)
         return UsageError(parsed.error);
     if (stage_form) {
-        return Finish(
-            out, harmcalc::cli::RunStageForm(*parsed.kind, *parsed.ordinates, operands.subspan(1),
-                                             options.stage, out, harmcalc::DecimalSeparator()));
+        return Finish(out, harmcalc::cli::RunStageForm(*parsed.kind, *parsed.ordinates,
+                                                       operands.subspan(1), options.stage, out,
+                                                       harmcalc::ColumnDecimalSeparator()));
     }
     const harmcalc::PassStatus status = harmcalc::cli::WriteSingleCase(
-        *parsed.kind, *parsed.ordinates, options.json, out, harmcalc::DecimalSeparator());
+        *parsed.kind, *parsed.ordinates, options.json, out, harmcalc::ColumnDecimalSeparator());
     if (status != harmcalc::PassStatus::Shown) {
         harmcalc::cli::Diagnose(harmcalc::cli::StatusReason(status));
         return Finish(out, kExitFailed);
