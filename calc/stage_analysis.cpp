@@ -32,24 +32,45 @@ double OrdinateAt(const Ordinates& o, std::size_t index) {
     return values[index];
 }
 
-// The Taylor series of cos and sin for |x| <= pi/4, by Horner's rule from the highest term.
-double CosSeries(double x) {
-    const double x2 = x * x;
-    double sum = 0.0;
-    for (int n = 11; n >= 1; --n) {
-        // The term x^2n / (2n)! from the one before: sum = 1 - x^2 / ((2n-1) 2n) sum.
-        sum = 1.0 - x2 / static_cast<double>((2 * n - 1) * (2 * n)) * sum;
-    }
+// The factors of the Taylor series of cos and sin for |x| <= pi/4 written nested,
+// cos x = 1 - x^2 / (1 2) (1 - x^2 / (3 4) (1 - ...)): the quotients are folded by the compiler,
+// correctly rounded, the same on every system. Nine terms leave less than 1e-18.
+constexpr std::size_t kSeriesTerms = 9;
+constexpr std::array<double, kSeriesTerms> kCosFactors = [] {
+    std::array<double, kSeriesTerms> f{};
+    for (std::size_t n = 1; n <= kSeriesTerms; ++n)
+        f[n - 1] = 1.0 / static_cast<double>((2 * n - 1) * (2 * n));
+    return f;
+}();
+constexpr std::array<double, kSeriesTerms> kSinFactors = [] {
+    std::array<double, kSeriesTerms> f{};
+    for (std::size_t n = 1; n <= kSeriesTerms; ++n)
+        f[n - 1] = 1.0 / static_cast<double>((2 * n) * (2 * n + 1));
+    return f;
+}();
+
+double NestedSeries(double x2, const std::array<double, kSeriesTerms>& factors) {
+    double sum = 1.0;
+    for (std::size_t n = kSeriesTerms; n-- > 0;)
+        sum = 1.0 - x2 * factors[n] * sum;
     return sum;
 }
 
-double SinSeries(double x) {
-    const double x2 = x * x;
-    double sum = 0.0;
-    for (int n = 11; n >= 1; --n)
-        sum = 1.0 - x2 / static_cast<double>((2 * n) * (2 * n + 1)) * sum;
-    return x * sum;
+double CosSeries(double x) {
+    return NestedSeries(x * x, kCosFactors);
 }
+
+double SinSeries(double x) {
+    return x * NestedSeries(x * x, kSinFactors);
+}
+
+// 1 / k for the odd k of the atanh series, folded by the compiler.
+constexpr std::array<double, 13> kOddReciprocals = [] {
+    std::array<double, 13> r{};
+    for (std::size_t i = 0; i < r.size(); ++i)
+        r[i] = 1.0 / static_cast<double>(2 * i + 1);
+    return r;
+}();
 
 RelativePhase PhaseOf(double harmonic, double fundamental, int order) {
     if (harmonic == 0.0)
@@ -88,8 +109,8 @@ double PortableLog10(double x) {
     const double s = (m - 1.0) / (m + 1.0);
     const double s2 = s * s;
     double sum = 0.0;
-    for (int k = 25; k >= 1; k -= 2)
-        sum = sum * s2 + 1.0 / static_cast<double>(k);
+    for (std::size_t i = kOddReciprocals.size(); i-- > 0;)
+        sum = sum * s2 + kOddReciprocals[i];
     const double ln_m = 2.0 * s * sum;
     // ln 2 in two parts, the first with few enough bits that e times it is exact.
     constexpr double kLn2High = 6.93147180369123816490e-01;
