@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace harmcalc {
@@ -31,6 +32,46 @@ double OrdinateAt(const Ordinates& o, std::size_t index) {
     return values[index];
 }
 
+// The factors of the Taylor series of cos and sin for |x| <= pi/4 written nested,
+// cos x = 1 - x^2 / (1 2) (1 - x^2 / (3 4) (1 - ...)): the quotients are folded by the compiler,
+// correctly rounded, the same on every system. Nine terms leave less than 1e-18.
+constexpr std::size_t kSeriesTerms = 9;
+constexpr std::array<double, kSeriesTerms> kCosFactors = [] {
+    std::array<double, kSeriesTerms> f{};
+    for (std::size_t n = 1; n <= kSeriesTerms; ++n)
+        f[n - 1] = 1.0 / static_cast<double>((2 * n - 1) * (2 * n));
+    return f;
+}();
+constexpr std::array<double, kSeriesTerms> kSinFactors = [] {
+    std::array<double, kSeriesTerms> f{};
+    for (std::size_t n = 1; n <= kSeriesTerms; ++n)
+        f[n - 1] = 1.0 / static_cast<double>((2 * n) * (2 * n + 1));
+    return f;
+}();
+
+double NestedSeries(double x2, const std::array<double, kSeriesTerms>& factors) {
+    double sum = 1.0;
+    for (std::size_t n = kSeriesTerms; n-- > 0;)
+        sum = 1.0 - x2 * factors[n] * sum;
+    return sum;
+}
+
+double CosSeries(double x) {
+    return NestedSeries(x * x, kCosFactors);
+}
+
+double SinSeries(double x) {
+    return x * NestedSeries(x * x, kSinFactors);
+}
+
+// 1 / k for the odd k of the atanh series, folded by the compiler.
+constexpr std::array<double, 13> kOddReciprocals = [] {
+    std::array<double, 13> r{};
+    for (std::size_t i = 0; i < r.size(); ++i)
+        r[i] = 1.0 / static_cast<double>(2 * i + 1);
+    return r;
+}();
+
 RelativePhase PhaseOf(double harmonic, double fundamental, int order) {
     if (harmonic == 0.0)
         return RelativePhase::None;
@@ -47,11 +88,55 @@ std::optional<double> LevelOf(double amplitude, double fundamental) {
     // A ratio below the normal range has lost digits (or become zero): take the logarithms
     // apart, both finite for a nonzero amplitude.
     if (std::isnormal(ratio))
-        return 20.0 * std::log10(ratio);
-    return 20.0 * (std::log10(amplitude) - std::log10(fundamental));
+        return 20.0 * PortableLog10(ratio);
+    return 20.0 * (PortableLog10(amplitude) - PortableLog10(fundamental));
 }
 
 }  // namespace
+
+double PortableLog10(double x) {
+    if (!(x > 0.0) || !std::isfinite(x))
+        return x == 0.0 ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::quiet_NaN();
+    // x = m 2^e with m in [sqrt(1/2), sqrt(2)); ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <
+    // 0.172, whose odd series has shrunk below the last bit by its 25th power.
+    int e = 0;
+    double m = std::frexp(x, &e);
+    if (m < std::numbers::sqrt2 / 2) {
+        m *= 2.0;
+        --e;
+    }
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    double sum = 0.0;
+    for (std::size_t i = kOddReciprocals.size(); i-- > 0;)
+        sum = sum * s2 + kOddReciprocals[i];
+    const double ln_m = 2.0 * s * sum;
+    // ln 2 in two parts, the first with few enough bits that e times it is exact.
+    constexpr double kLn2High = 6.93147180369123816490e-01;
+    constexpr double kLn2Low = 1.90821492927058770002e-10;
+    const double ln_x =
+        static_cast<double>(e) * kLn2High + (static_cast<double>(e) * kLn2Low + ln_m);
+    return ln_x / std::numbers::ln10;
+}
+
+double PortableCosDegrees(double degrees) {
+    if (!std::isfinite(degrees))
+        return std::numeric_limits<double>::quiet_NaN();
+    // Reduced in degrees, where every step is exact, to [0, 45] and a cosine or a sine there.
+    double d = std::fmod(std::fabs(degrees), 360.0);
+    if (d > 180.0)
+        d = 360.0 - d;
+    double sign = 1.0;
+    if (d > 90.0) {
+        d = 180.0 - d;
+        sign = -1.0;
+    }
+    constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+    if (d > 45.0)
+        return sign * SinSeries((90.0 - d) * kRadiansPerDegree);
+    return sign * CosSeries(d * kRadiansPerDegree);
+}
 
 double Quartic::operator()(double x) const {
     return a0 + x * (a1 + x * (a2 + x * (a3 + x * a4)));
@@ -124,7 +209,7 @@ std::vector<WaveformSample> SampleWaveform(const StageAnalysis& s, std::size_t s
     };
     const auto push_grid = [&](std::uint64_t k) {
         const double degrees = 360.0 * static_cast<double>(k) / static_cast<double>(n);
-        const double x = std::cos(degrees * (std::numbers::pi / 180.0));
+        const double x = PortableCosDegrees(degrees);
         samples.push_back({degrees, s.quartic(x), s.mean_current + b1 * x});
     };
     // Merges the grid angles 360 k / n with the node angles a, compared exactly as a n : 360 k;

@@ -113,4 +113,11 @@ struct DriveRow {
 // The ordinates at a drive d: p(d), p(d/2), p(0), p(-d/2), p(-d); the typed ones at d == 1.
 [[nodiscard]] Ordinates DriveOrdinates(const StageAnalysis& analysis, double drive);
 
+// log10 and the cosine of an angle in degrees from exact operations alone, so that every system
+// gives the same double (each C library rounds its own log10 and cos differently in the last
+// bit, and the companion's output must not differ between them). Within a few units in the
+// last place of the true value.
+[[nodiscard]] double PortableLog10(double x);
+[[nodiscard]] double PortableCosDegrees(double degrees);
+
 }  // namespace harmcalc

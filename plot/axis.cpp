@@ -57,6 +57,19 @@ std::string AxisTitle(std::string_view quantity, const Axis& axis, std::string_v
     return title;
 }
 
+namespace {
+
+// 10^exponent from products and a quotient of exact operations, the same double on every system
+// (std::pow may differ in its last bit, and a tick with it).
+double PowerOfTen(int exponent) {
+    double power = 1.0;
+    for (int i = 0; i < std::abs(exponent); ++i)
+        power *= 10.0;
+    return exponent < 0 ? 1.0 / power : power;
+}
+
+}  // namespace
+
 Axis MakeAxis(double lo, double hi, double intervals, std::string_view separator) {
     if (!std::isfinite(lo) || !std::isfinite(hi)) {
         lo = 0.0;
@@ -79,14 +92,19 @@ Axis MakeAxis(double lo, double hi, double intervals, std::string_view separator
         hi = mid + half;
     }
     const double raw = half / (intervals / 2);
+    // The logarithm only guesses; exact comparisons decide, so that every system picks the same.
     int exponent = static_cast<int>(std::floor(std::log10(raw)));
-    double base = std::pow(10.0, exponent);
+    while (exponent > -400 && PowerOfTen(exponent) > raw)
+        --exponent;
+    while (exponent < 400 && PowerOfTen(exponent + 1) <= raw)
+        ++exponent;
+    double base = PowerOfTen(exponent);
     const double fraction = raw / base;
     long long mantissa = fraction <= 1.0 ? 1 : fraction <= 2.0 ? 2 : fraction <= 5.0 ? 5 : 10;
     if (mantissa == 10) {
         mantissa = 1;
         ++exponent;
-        base = std::pow(10.0, exponent);
+        base = PowerOfTen(exponent);
     }
     const double step = static_cast<double>(mantissa) * base;
     const auto first = static_cast<long long>(std::floor(lo / step));
@@ -99,10 +117,12 @@ Axis MakeAxis(double lo, double hi, double intervals, std::string_view separator
     const long long last_units = last * mantissa;
     if (std::max(std::llabs(first_units), std::llabs(last_units)) >= 100000) {
         // Counted from the roundest value on the axis.
-        const long long mid_units = first_units / 2 + last_units / 2;
         for (long long q = 1000000000000000000LL; q >= 1; q /= 10) {
-            const long long c = (mid_units / q) * q;
-            if (c >= first_units && c <= last_units) {
+            // The first multiple of q on the axis, if there is one.
+            long long c = first_units / q * q;
+            if (c < first_units)
+                c += q;
+            if (c <= last_units) {
                 offset_units = c;
                 break;
             }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "calc/display_path.h"
@@ -126,14 +127,21 @@ constexpr std::array<Series, 4> kDriveSeries = {{{"Кг2", "#1f4e9e", "none"},
 void Label(SvgDocument& svg, double x, double y, std::string_view text,
            std::string_view anchor = "start", double size = kTickFont,
            std::string_view weight = "normal", std::string_view colour = "#000000") {
-    svg.TextElement("text",
-                    {{"x", x},
-                     {"y", y},
-                     {"font-size", size},
-                     {"font-weight", weight},
-                     {"text-anchor", anchor},
-                     {"fill", colour}},
-                    text);
+    // Only what differs from the picture's defaults (its group's size, black, normal, start):
+    // a picture has some seventy labels.
+    std::array<Attribute, 6> attributes{};
+    std::size_t count = 0;
+    attributes[count++] = {"x", x};
+    attributes[count++] = {"y", y};
+    if (size != kTickFont)
+        attributes[count++] = {"font-size", size};
+    if (weight != "normal")
+        attributes[count++] = {"font-weight", weight};
+    if (anchor != "start")
+        attributes[count++] = {"text-anchor", anchor};
+    if (colour != "#000000")
+        attributes[count++] = {"fill", colour};
+    svg.TextElement("text", std::span<const Attribute>(attributes).first(count), text);
 }
 
 void VerticalTitle(SvgDocument& svg, double x, const Frame& frame, std::string_view text) {
@@ -159,8 +167,7 @@ void HorizontalGrid(SvgDocument& svg, const Frame& frame, const Axis& axis) {
                              {"y1", y},
                              {"x2", frame.right},
                              {"y2", y},
-                             {"stroke", kGridColour},
-                             {"stroke-width", 1.0}});
+                             {"stroke", kGridColour}});
         Label(svg, frame.left - 6, y + 4, axis.labels[i], "end");
     }
 }
@@ -223,12 +230,9 @@ void WavePanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separa
     HorizontalGrid(svg, f, y);
     for (int degrees = 0; degrees <= 360; degrees += 30) {
         const double px = f.X(x, degrees);
-        svg.Element("line", {{"x1", px},
-                             {"y1", f.top},
-                             {"x2", px},
-                             {"y2", f.bottom},
-                             {"stroke", kGridColour},
-                             {"stroke-width", 1.0}});
+        svg.Element(
+            "line",
+            {{"x1", px}, {"y1", f.top}, {"x2", px}, {"y2", f.bottom}, {"stroke", kGridColour}});
         Label(svg, px, f.bottom + 16, std::to_string(degrees) + "°", "middle");
     }
     Box(svg, f, f.top);
@@ -354,12 +358,9 @@ void DrivePanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separ
     HorizontalGrid(svg, f, y);
     for (int percent = 0; percent <= 100; percent += 20) {
         const double px = f.X(x, percent);
-        svg.Element("line", {{"x1", px},
-                             {"y1", f.top},
-                             {"x2", px},
-                             {"y2", f.bottom},
-                             {"stroke", kGridColour},
-                             {"stroke-width", 1.0}});
+        svg.Element(
+            "line",
+            {{"x1", px}, {"y1", f.top}, {"x2", px}, {"y2", f.bottom}, {"stroke", kGridColour}});
         Label(svg, px, f.bottom + 16, std::to_string(percent), "middle");
     }
     Box(svg, f, f.top);
@@ -488,7 +489,7 @@ PassStatus AppendStagePicture(std::string& out, const StageCase& stage_case,
     out.reserve(out.size() + 32 * 1024);  // a picture is some 23 kB
     SvgDocument svg(out, kWidth, kHeight);
     svg.Element("rect", {{"width", kWidth}, {"height", kHeight}, {"fill", "#ffffff"}});
-    svg.Open("g", {{"font-family", kFont}});
+    svg.Open("g", {{"font-family", kFont}, {"font-size", kTickFont}});
     CaptionLines(svg, stage_case, s, decimal_separator);
     WavePanel(svg, s, decimal_separator);
     SpectrumPanel(svg, s, decimal_separator);

@@ -155,7 +155,7 @@ SvgDocument::SvgDocument(std::string& out, double width, double height) : out_(o
     open_.push_back("svg");
 }
 
-void SvgDocument::StartTag(std::string_view name, std::initializer_list<Attribute> attributes) {
+void SvgDocument::StartTag(std::string_view name, std::span<const Attribute> attributes) {
     out_ += '<';
     out_ += name;
     for (const Attribute& a : attributes) {
@@ -182,13 +182,18 @@ void SvgDocument::StartTag(std::string_view name, std::initializer_list<Attribut
 }
 
 void SvgDocument::Element(std::string_view name, std::initializer_list<Attribute> attributes) {
-    StartTag(name, attributes);
+    StartTag(name, std::span(attributes.begin(), attributes.size()));
     out_ += "/>\n";
 }
 
 void SvgDocument::TextElement(std::string_view name, std::initializer_list<Attribute> attributes,
                               std::string_view text) {
-    StartTag(name, attributes);
+    TextElement(name, std::span(attributes.begin(), attributes.size()), text);
+}
+
+void SvgDocument::TextElement(std::string_view name, std::span<const Attribute> attributes,
+                              std::string_view text) {
+    StartTag(name, std::span(attributes.begin(), attributes.size()));
     out_ += '>';
     AppendEscaped(out_, text);
     out_ += "</";
@@ -198,7 +203,7 @@ void SvgDocument::TextElement(std::string_view name, std::initializer_list<Attri
 
 void SvgDocument::Polyline(std::span<const Point> points,
                            std::initializer_list<Attribute> attributes) {
-    StartTag("polyline", attributes);
+    StartTag("polyline", std::span(attributes.begin(), attributes.size()));
     out_ += " points=\"";
     // Written in place: room for every point, then cut to what was written.
     const std::size_t start = out_.size();
@@ -217,7 +222,7 @@ void SvgDocument::Polyline(std::span<const Point> points,
 }
 
 void SvgDocument::Open(std::string_view name, std::initializer_list<Attribute> attributes) {
-    StartTag(name, attributes);
+    StartTag(name, std::span(attributes.begin(), attributes.size()));
     out_ += ">\n";
     open_.push_back(name);
 }

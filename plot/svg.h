@@ -44,6 +44,8 @@ class SvgDocument {
     // An element holding one text.
     void TextElement(std::string_view name, std::initializer_list<Attribute> attributes,
                      std::string_view text);
+    void TextElement(std::string_view name, std::span<const Attribute> attributes,
+                     std::string_view text);
     // A polyline through the points, with further attributes.
     void Polyline(std::span<const Point> points, std::initializer_list<Attribute> attributes);
 
@@ -53,7 +55,7 @@ class SvgDocument {
     void Finish();
 
   private:
-    void StartTag(std::string_view name, std::initializer_list<Attribute> attributes);
+    void StartTag(std::string_view name, std::span<const Attribute> attributes);
 
     std::string& out_;
     std::vector<std::string_view> open_;

@@ -391,3 +391,51 @@ TEST(DriveCurve, FundamentalCanVanishInsideTheSwing) {
 
 }  // namespace
 }  // namespace harmcalc
+
+namespace harmcalc {
+namespace {
+
+// Units in the last place between two doubles of the same sign.
+long long UlpsApart(double a, double b) {
+    long long x = 0;
+    long long y = 0;
+    std::memcpy(&x, &a, sizeof a);
+    std::memcpy(&y, &b, sizeof b);
+    return x > y ? x - y : y - x;
+}
+
+TEST(PortableMath, Log10IsWithinTwoUnitsOfTheLibrarys) {
+    for (double x : {1e-300, 3.7e-154, 1e-12, 0.0262237762237762, 0.5, 0.7071067811865476, 1.0,
+                     1.0000000000000002, 2.0, 10.0, 47.666666666666664, 1e5, 6.02e23, 1.7e308}) {
+        const double got = PortableLog10(x);
+        const double want = std::log10(x);
+        if (want == 0.0) {
+            EXPECT_EQ(got, 0.0);
+        } else {
+            EXPECT_LE(UlpsApart(got, want), 2) << x << " " << got << " " << want;
+        }
+    }
+    EXPECT_TRUE(std::isnan(PortableLog10(-1.0)));
+    EXPECT_EQ(PortableLog10(0.0), -std::numeric_limits<double>::infinity());
+}
+
+TEST(PortableMath, CosineOfDegreesIsNearlyExact) {
+    for (int step = 0; step <= 720; ++step) {
+        const double degrees = 0.5 * step;
+        const double got = PortableCosDegrees(degrees);
+        // Against the true value: the library's cos of a rounded radian angle is off by that
+        // rounding, which the reduction in degrees avoids.
+        const auto want = static_cast<double>(
+            std::cos(static_cast<long double>(degrees) * std::numbers::pi_v<long double> / 180.0L));
+        EXPECT_NEAR(got, want, 2.5e-16) << degrees;
+    }
+    EXPECT_EQ(PortableCosDegrees(0.0), 1.0);
+    EXPECT_EQ(PortableCosDegrees(90.0), 0.0);
+    EXPECT_EQ(PortableCosDegrees(180.0), -1.0);
+    EXPECT_EQ(PortableCosDegrees(270.0), 0.0);
+    EXPECT_EQ(PortableCosDegrees(360.0), 1.0);
+    EXPECT_EQ(PortableCosDegrees(-60.0), PortableCosDegrees(60.0));
+}
+
+}  // namespace
+}  // namespace harmcalc

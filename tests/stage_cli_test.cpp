@@ -9,11 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "calc/stage_analysis.h"
 #include "plot/stage_picture.h"
 #include "tests/cli/run_cli.h"
 
@@ -131,8 +135,8 @@ TEST(StageCli, JsonKeepsEveryFieldAndAddsTheAnalysis) {
         "\"A1\":47.666666666666664,\"A2\":1.25,\"A3\":0.16666666666666666,\"A4\":0.25,"
         "\"mean_shift\":1.5,"
         "\"B1\":47.666666666666664,\"B2\":1.25,\"B3\":-0.16666666666666666,\"B4\":-0.25,"
-        "\"level2_db\":-31.626095394746862,\"level3_db\":-49.127320662580864,"
-        "\"level4_db\":-45.60549548146724,"
+        "\"level2_db\":-31.626095394746855,\"level3_db\":-49.12732066258086,"
+        "\"level4_db\":-45.60549548146723,"
         "\"phase2\":\"in-phase\",\"phase3\":\"opposite\",\"phase4\":\"opposite\","
         "\"mean_current\":51.5,\"mean_shift_percent\":3.0,"
         "\"even_part\":2.6743109337025097,\"odd_part\":0.34965034965034963,"
@@ -178,6 +182,62 @@ TEST(StageCli, PictureToAFileBesideTheResults) {
     EXPECT_EQ(drive.status, 0);
     EXPECT_EQ(drive.out.substr(0, kDriveHeader.size()), kDriveHeader);
     EXPECT_EQ(ReadFile(file), Picture(kPushPull, "."));
+}
+
+// The levels come from the system's log10 and the picture's curve from its cos: a batch of
+// many cases, read back to the bit, shows that the Windows build agrees with this one.
+TEST(StageCli, FiguresOfManyCasesAreTheHostsToTheBit) {
+    std::string input;
+    std::vector<harmcalc::Ordinates> cases;
+    std::uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11U) / 9007199254740992.0 * 200.0 - 20.0;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const harmcalc::Ordinates o{next(), next(), next(), next(), next()};
+        cases.push_back(o);
+        char line[200];
+        std::snprintf(line, sizeof line, "se\t%.17g\t%.17g\t%.17g\t%.17g\t%.17g\n", o.Iamax, o.Ia1,
+                      o.Ia0, o.Ia2, o.Iamin);
+        input += line;
+    }
+    const ProcessRun run = RunCli("--batch --json", input);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::size_t at = 0;
+    for (const harmcalc::Ordinates& o : cases) {
+        const std::size_t end = run.out.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string object = run.out.substr(at, end - at);
+        at = end + 1;
+        const harmcalc::StageAnalysis s = harmcalc::AnalyzeStage(o);
+        for (std::size_t n = 0; n < 3; ++n) {
+            const std::string member = "\"level" + std::to_string(n + 2) + "_db\":";
+            const std::size_t place = object.find(member);
+            ASSERT_NE(place, std::string::npos) << object;
+            const char* first = object.data() + place + member.size();
+            if (!s.levels_db[n]) {
+                EXPECT_EQ(std::string_view(first, 4), "null");
+                continue;
+            }
+            double level = 0;
+            std::from_chars(first, object.data() + object.size(), level);
+            EXPECT_EQ(level, *s.levels_db[n]) << object;
+        }
+    }
+    for (std::size_t i = 0; i < 20; ++i) {
+        const harmcalc::Ordinates& o = cases[i];
+        std::string args;
+        for (const double v : {o.Iamax, o.Ia1, o.Ia0, o.Ia2, o.Iamin}) {
+            char value[40];
+            std::snprintf(value, sizeof value, " %.17g", v);
+            args += value;
+        }
+        const ProcessRun picture = RunCli("--plot - se" + args);
+        if (picture.status == 0) {
+            EXPECT_EQ(picture.out, Picture({false, o, -1}, ".")) << args;
+        }
+    }
 }
 
 struct FailureRow {

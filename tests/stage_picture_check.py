@@ -22,7 +22,9 @@ def text_boxes(root):
         if node.get("transform"):
             continue  # the vertical axis titles stand alone in their margins
         text = "".join(node.itertext())
-        size = float(node.get("font-size"))
+        # The size is the text's own or its nearest ancestor's.
+        size = next(float(n.get("font-size")) for n in [node, *node.iterancestors()]
+                    if n.get("font-size"))
         width = len(text) * size * 0.6
         x = float(node.get("x"))
         anchor = node.get("text-anchor", "start")
