@@ -489,17 +489,17 @@ class Density(PageTest):
 
 class Stage(PageTest):
     """The view of the stage below a calculation window: the companion's picture, from the same
-    code, and its figures after each shown pass, cleared with the results."""
+    code and element for element the native one, and its figures after each shown pass, cleared
+    with the results."""
 
     def picture(self, form):
         return self.js("""
             const svg = document.querySelector(`#${arguments[0]}-stage .stage-picture svg`);
             if (svg === null) return null;
-            const counts = {};
-            for (const e of svg.querySelectorAll('*'))
-                counts[e.localName] = (counts[e.localName] || 0) + 1;
-            return { texts: [...svg.querySelectorAll('text')].map(t => t.textContent),
-                     counts };""", form)
+            return [svg, ...svg.querySelectorAll('*')].map(e => [
+                e.localName,
+                Object.fromEntries([...e.attributes].map(a => [a.name, a.value])),
+                e.children.length === 0 ? e.textContent : null]);""", form)
 
     def drawn(self, form):
         """The picture, once the frame after the pass has put it in place."""
@@ -516,15 +516,16 @@ class Stage(PageTest):
 
     @staticmethod
     def native_picture(svg):
-        root = ElementTree.fromstring(svg)
-        counts = {}
-        for element in root.iter():
-            if element is not root:
-                name = element.tag.split("}")[-1]
-                counts[name] = counts.get(name, 0) + 1
-        texts = ["".join(element.itertext()) for element in root.iter()
-                 if element.tag.endswith("}text")]
-        return {"texts": texts, "counts": counts}
+        """Every element of the native picture: its name, attributes and, for a leaf, text."""
+        elements = []
+        for element in ElementTree.fromstring(svg).iter():
+            attributes = {name.split("}")[-1]: value for name, value in element.attrib.items()}
+            if element.tag.endswith("}svg"):
+                attributes["xmlns"] = "http://www.w3.org/2000/svg"
+            leaf = len(element) == 0
+            elements.append([element.tag.split("}")[-1], attributes,
+                             (element.text or "") if leaf else None])
+        return elements
 
     def test_after_a_shown_pass_the_same_picture_as_the_companion_and_its_figures(self):
         native_svgs = native("stage")
