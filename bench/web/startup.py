@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Time to the main panel being usable in headless Chromium, against a bare page that shows one
-button: each page loaded RUNS times, alternately, in one browser; the time is the page's own
-clock from the start of its navigation to the moment its first control has the focus (the
-program marks it when it shows Form1; the bare page after focusing its button). Prints the
-medians and their ratio against the 1.5 target. A report: exits 0 whether or not the target is
-met, non-zero only when the page cannot be built or loaded.
+button: each page loaded RUNS times, alternately, in one browser. Two times, both on the page's
+own clock from the start of its navigation: until its first control has the focus (the program
+marks it when it shows Form1; the bare page after focusing its button), and until the browser
+first paints it (first-contentful-paint), when a user sees the focused panel and can use it.
+Prints the medians and their ratios against the 1.5 target. A report: exits 0 whether or not the
+target is met, non-zero only when the page cannot be built or loaded.
 
     bench/web/startup.py [RUNS]     RUNS of each page, 30 by default
 """
@@ -32,11 +33,14 @@ BARE_PAGE = """<!DOCTYPE html>
 
 
 def usable_after(driver, url):
+    """The times to the focus and to the first paint, ms."""
     driver.get(url)
-    WebDriverWait(driver, 20).until(lambda d: d.execute_script(
-        "return performance.getEntriesByName('harmcalc-shown').length > 0"))
-    return driver.execute_script(
-        "return performance.getEntriesByName('harmcalc-shown')[0].startTime")
+    WebDriverWait(driver, 20).until(lambda d: d.execute_script("""
+        return performance.getEntriesByName('harmcalc-shown').length > 0 &&
+               performance.getEntriesByName('first-contentful-paint').length > 0"""))
+    return driver.execute_script("""
+        return [performance.getEntriesByName('harmcalc-shown')[0].startTime,
+                performance.getEntriesByName('first-contentful-paint')[0].startTime]""")
 
 
 def main():
@@ -59,13 +63,16 @@ def main():
             for _ in range(runs):
                 times["harmcalc.html"].append(usable_after(driver, page))
                 times["bare page"].append(usable_after(driver, bare))
-    medians = {name: statistics.median(samples) for name, samples in times.items()}
-    for name, samples in times.items():
-        print(f"{name:14} median {medians[name]:7.1f} ms   min {min(samples):7.1f}   "
-              f"max {max(samples):7.1f}   ({runs} runs)")
-    ratio = medians["harmcalc.html"] / medians["bare page"]
-    verdict = "met" if ratio <= TARGET else "NOT met"
-    print(f"ratio {ratio:.2f} (target {TARGET}: {verdict})")
+    for index, moment in enumerate(("focused", "first paint")):
+        medians = {}
+        for name, samples in times.items():
+            values = [sample[index] for sample in samples]
+            medians[name] = statistics.median(values)
+            print(f"{moment:11} {name:14} median {medians[name]:7.1f} ms   "
+                  f"min {min(values):7.1f}   max {max(values):7.1f}   ({runs} runs)")
+        ratio = medians["harmcalc.html"] / medians["bare page"]
+        verdict = "met" if ratio <= TARGET else "NOT met"
+        print(f"{moment:11} ratio {ratio:.2f} (target {TARGET}: {verdict})")
 
 
 if __name__ == "__main__":
