@@ -20,7 +20,7 @@
     let pendingText = null;
     let dialog = null;
     const elements = new Map();  // element number -> element
-    const forms = new Map();  // form number -> { frame, client, name, caption }
+    const forms = new Map();  // form number -> { frame, client, name, caption, stage }
 
     const text = (pointer, size) => decoder.decode(new Uint8Array(memory.buffer, pointer, size));
     const write = (pointer, bytes) => new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
@@ -33,8 +33,11 @@
     const fail = (error) => {
         ended = true;
         program = null;
-        for (const form of forms.values())
+        for (const form of forms.values()) {
             form.frame.hidden = true;
+            if (form.stage)
+                form.stage.section.hidden = true;
+        }
         document.getElementById('harmcalc-failed').hidden = false;
         console.error(error);
     };
