@@ -87,8 +87,7 @@ void PrintWindows() {
                    ",\"top\":" + std::to_string(control.top) +
                    ",\"width\":" + std::to_string(control.width) +
                    ",\"height\":" + std::to_string(control.height) +
-                   ",\"points\":" + points.data() +
-                   ",\"result\":" + (cases::IsResult(control.name) ? "true" : "false") + "}";
+                   ",\"points\":" + points.data() + "}";
         }
         out += "],\"focus_order\":" + List(window.focus_order) + "}";
     }

@@ -158,7 +158,7 @@ class Layout(PageTest):
             self.assertEqual(facts["weight"], "700")
             self.assertTrue(facts["family"].startswith('"MS Sans Serif", "Liberation Sans", Arial'),
                             facts["family"])
-        if control["kind"] in ("label", "button") and not control["result"]:
+        if control["kind"] in ("label", "button"):
             self.assertTrue(facts["fits"], "the caption is cut")
 
     def test_se_and_pp_hide_the_main_panel_and_show_only_theirs(self):
