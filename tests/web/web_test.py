@@ -253,6 +253,11 @@ class List(PageTest):
             self.keys(key)
             self.assertEqual(self.index(), row)
 
+    def test_the_first_up_into_an_empty_list_selects_the_first_row(self):
+        self.open_list()
+        self.keys(Keys.ARROW_UP)
+        self.assertEqual(self.index(), 0)
+
     def test_ctrl_click_and_ctrl_space_leave_no_row_selected(self):
         listbox = self.open_list()
         third = listbox.find_elements(By.TAG_NAME, "option")[2]

@@ -70,9 +70,10 @@
             if (event.key === ' ' && event.ctrlKey) {
                 event.preventDefault();
                 list.selectedIndex = -1;
-            } else if (event.key === 'ArrowDown' && list.selectedIndex === -1 && !event.ctrlKey &&
-                       !event.altKey && !event.metaKey && list.options.length > 0) {
-                // The first Down into a list without a selection selects its first row.
+            } else if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') &&
+                       list.selectedIndex === -1 && !event.ctrlKey && !event.altKey &&
+                       !event.metaKey && list.options.length > 0) {
+                // The first Down or Up into a list without a selection selects its first row.
                 event.preventDefault();
                 list.selectedIndex = 0;
             }
