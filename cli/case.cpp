@@ -38,6 +38,14 @@ std::string StrictError(std::span<const std::string_view> values) {
 
 }  // namespace
 
+std::optional<Kind> KindOf(std::string_view word) {
+    if (word == "se")
+        return Kind::SingleEnded;
+    if (word == "pp")
+        return Kind::PushPull;
+    return std::nullopt;
+}
+
 std::string_view KindWord(Kind kind) {
     return kind == Kind::SingleEnded ? "se" : "pp";
 }

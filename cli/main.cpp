@@ -1,5 +1,8 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
+#include <exception>
+#include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,7 +106,7 @@ struct Options {
 // Writes what is left, reporting a failure once; the exit status to return.
 int Finish(harmcalc::cli::Output& out, int status) {
     if (!out.Flush()) {
-        harmcalc::cli::Diagnose("write error: " + harmcalc::cli::Reason(out.Error()));
+        harmcalc::cli::Diagnose({"write error: ", harmcalc::cli::Reason(out.Error())});
         return kExitFailed;
     }
     return status;
@@ -119,15 +122,9 @@ int UsageError(std::string_view message) {
     return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    // Before anything opens a descriptor: a closed standard output must still fail as one.
-    const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
-    harmcalc::cli::UseBinaryStandardStreams();
-    harmcalc::cli::Output out(closed.output);
-
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+// The companion's work once its descriptors are safe; the exit status.
+int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescriptors closed,
+        harmcalc::cli::Output& out) {
     Options options;
     std::size_t first_operand = 0;
     for (; first_operand < args.size(); ++first_operand) {
@@ -178,4 +175,25 @@ int main(int argc, char* argv[]) {
         return Finish(out, kExitFailed);
     }
     return Finish(out, kExitOk);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Before anything opens a descriptor: a closed standard output must still fail as one.
+    const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
+    harmcalc::cli::UseBinaryStandardStreams();
+    // Whatever fails, the program ends with a message and with the answers it has, never by an
+    // abort: a batch answers a line that memory cannot hold itself, this is for the rest.
+    std::optional<harmcalc::cli::Output> out;
+    try {
+        out.emplace(closed.output);
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        return Run(args, closed, *out);
+    } catch (const std::bad_alloc&) {
+        harmcalc::cli::Diagnose("out of memory");
+    } catch (const std::exception& error) {
+        harmcalc::cli::Diagnose({"internal error: ", error.what()});
+    }
+    return out ? Finish(*out, kExitFailed) : kExitFailed;
 }

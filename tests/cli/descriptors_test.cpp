@@ -35,7 +35,7 @@ TEST_P(WriteErrors, AreReportedOnce) {
     std::string input;
     for (int i = 0; i < 20000; ++i)
         input += "se\t100\t75\t50\t27\t5\n";
-    const ProcessRun run = RunWith({c.args, input, "C", "", c.out_redirect});
+    const ProcessRun run = RunWith({c.args, input, "C", "", c.out_redirect, ""});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "harmcalc-cli: write error: " + c.reason + "\n");
 }
@@ -64,7 +64,7 @@ TEST(Cli, ClosedPipeEndsQuietly) {
     std::string input;
     for (int i = 0; i < 200000; ++i)
         input += "se\t100\t75\t50\t27\t5\n";
-    const ProcessRun run = RunWith({"--batch", input, "C", "", "| head -n 1 >/dev/null"});
+    const ProcessRun run = RunWith({"--batch", input, "C", "", "| head -n 1 >/dev/null", ""});
     EXPECT_EQ(run.err, "");
 }
 
@@ -72,12 +72,12 @@ TEST(Cli, ClosedPipeEndsQuietly) {
 // argument and refuses to open a directory.
 TEST(Cli, ReadErrorsAreReported) {
     const bool windows = WindowsTarget();
-    const ProcessRun directory = RunWith({"--batch", "", "C", "</", ""});
+    const ProcessRun directory = RunWith({"--batch", "", "C", "</", "", ""});
     EXPECT_EQ(directory.status, 1);
     EXPECT_EQ(directory.err, std::string("harmcalc-cli: <stdin>: read error: ") +
                                  (windows ? "Invalid argument" : "Is a directory") + "\n");
 
-    const ProcessRun closed = RunWith({"--batch", "", "C", "<&-", ""});
+    const ProcessRun closed = RunWith({"--batch", "", "C", "<&-", "", ""});
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err, std::string("harmcalc-cli: <stdin>: read error: ") +
                               (windows ? "Invalid argument" : "Bad file descriptor") + "\n");
