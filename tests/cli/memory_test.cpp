@@ -76,7 +76,7 @@ TEST_P(OutOfMemory, EndsWithAMessageNotAnAbort) {
         GTEST_SKIP() << "no interposed allocator under Wine or AddressSanitizer";
     const auto& c = GetParam();
     const std::string prefix =
-        "LD_PRELOAD='" + InterposePath() + "' HARMCALC_TEST_MALLOC_LIMIT=100000 ";
+        "LD_PRELOAD='" + FailLargeAllocationsLibrary() + "' HARMCALC_TEST_MALLOC_LIMIT=100000 ";
     const ProcessRun run = RunWith({c.args, c.input, "C", "", "", prefix});
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);

@@ -62,12 +62,12 @@ bool AddressSanitizerBuild() {
 #endif
 }
 
-std::string InterposePath() {
-#ifdef HARMCALC_CLI_INTERPOSE_PATH
-    return HARMCALC_CLI_INTERPOSE_PATH;
-#else
-    return {};
-#endif
+std::string RecordWritesLibrary() {
+    return HARMCALC_CLI_RECORD_WRITES;
+}
+
+std::string FailLargeAllocationsLibrary() {
+    return HARMCALC_CLI_FAIL_LARGE_ALLOCATIONS;
 }
 
 int ExitStatus(int raw) {

@@ -32,9 +32,10 @@ std::string CliPath();
 // interposed functions are left to the other builds.
 bool AddressSanitizerBuild();
 
-// The library the tests load into the companion (LD_PRELOAD) to record its writes to standard
-// error and to fail large allocations; see interpose.cpp.
-std::string InterposePath();
+// The libraries the tests load into the companion (LD_PRELOAD): one records its writes to
+// standard error (record_writes.cpp), one fails large allocations (fail_large_allocations.cpp).
+std::string RecordWritesLibrary();
+std::string FailLargeAllocationsLibrary();
 
 // The exit status of a std::system call, or -1 when the command did not exit.
 int ExitStatus(int raw);

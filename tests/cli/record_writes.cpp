@@ -1,19 +1,14 @@
 // Loaded into the companion by its tests through LD_PRELOAD: records each write to standard
-// error, so that a test can tell one write from several, and makes large allocations fail, as
-// memory that has run out would.
+// error, so that a test can tell one write from several.
 //
-//   HARMCALC_TEST_WRITES=FILE       each write to descriptor 2 appended as "LENGTH:BYTES"
-//   HARMCALC_TEST_MALLOC_LIMIT=N    malloc of N bytes or more returns null with ENOMEM
+//   HARMCALC_TEST_WRITES=FILE    each write to descriptor 2 appended to FILE as "LENGTH:BYTES"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-
-extern "C" void* __libc_malloc(std::size_t size);
 
 namespace {
 
@@ -38,15 +33,4 @@ extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
         close(file);
     }
     return written;
-}
-
-extern "C" void* malloc(std::size_t size) {
-    // Read on every call: getenv allocates nothing, and the loader may call this before any
-    // static initialiser has run.
-    const char* const limit = std::getenv("HARMCALC_TEST_MALLOC_LIMIT");
-    if (limit != nullptr && size >= std::strtoull(limit, nullptr, 10)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_malloc(size);
 }
