@@ -275,11 +275,10 @@ bool InputFile::MayWait() const {
         case FILE_TYPE_DISK:
             return false;
         case FILE_TYPE_PIPE: {
+            // When the pipe cannot tell (Wine's pipes from a POSIX shell do not), it may wait.
             DWORD available = 0;
-            // A pipe whose writer has gone reads its end at once.
-            if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) == 0)
-                return false;
-            return available == 0;
+            return PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) == 0 ||
+                   available == 0;
         }
         default:  // a console
             return true;
