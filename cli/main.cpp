@@ -161,7 +161,7 @@ int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescript
 
     if (options.batch) {
         const int status = harmcalc::cli::RunBatch(operands, {options.json, options.strict}, closed,
-                                                   out, harmcalc::DecimalSeparator());
+                                                   out, harmcalc::ColumnDecimalSeparator());
         return Finish(out, status);
     }
     if (operands.empty())
@@ -172,7 +172,7 @@ int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescript
     if (!parsed.ordinates)
         return UsageError(parsed.error);
     const harmcalc::PassStatus status = harmcalc::cli::WriteSingleCase(
-        *parsed.kind, *parsed.ordinates, options.json, out, harmcalc::DecimalSeparator());
+        *parsed.kind, *parsed.ordinates, options.json, out, harmcalc::ColumnDecimalSeparator());
     if (status != harmcalc::PassStatus::Shown) {
         harmcalc::cli::Diagnose(harmcalc::cli::StatusReason(status));
         return Finish(out, kExitFailed);
