@@ -32,7 +32,8 @@ bool CanLimitTheCompanion() {
 }
 
 // The report's case: a good line, then one of 100 MB in a file, under a limit of the address
-// space that cannot hold it. The same file without the limit is answered whole.
+// space (about 98 MB) that cannot hold it, whatever else the program maps. The same file
+// without the limit is answered whole.
 TEST(CliMemory, LineTooLongToHoldIsAnErrorAndTheBatchGoesOn) {
     if (!CanLimitTheCompanion())
         GTEST_SKIP() << "no address-space limit under Wine or AddressSanitizer";
@@ -45,7 +46,7 @@ TEST(CliMemory, LineTooLongToHoldIsAnErrorAndTheBatchGoesOn) {
         file << kSingleEndedLine << "# before\n" << LongCase(100'000'000) << kPushPullLine;
     }
     const std::string args = "--batch '" + cases.string() + "'";
-    const ProcessRun limited = RunWith({args, "", "C", "", "", "ulimit -v 200000; "});
+    const ProcessRun limited = RunWith({args, "", "C", "", "", "ulimit -v 100000; "});
     const ProcessRun unlimited = RunCli(args);
     std::filesystem::remove_all(dir);
 

@@ -46,7 +46,7 @@ struct Invocation {
     std::string locale = "C";
     std::string in_redirect;   // instead of the input file, e.g. "<&-"
     std::string out_redirect;  // instead of the output file, e.g. ">/dev/full"
-    std::string prefix;        // shell text before the command, e.g. "ulimit -v 200000; "
+    std::string prefix;        // shell text before the command, e.g. "ulimit -v 100000; "
 };
 
 // Runs the companion through the shell with the given arguments, standard input and locale.
