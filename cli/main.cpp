@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
 
     if (options.batch) {
         const int status = harmcalc::cli::RunBatch(operands, {options.json, options.strict}, closed,
-                                                   out, harmcalc::DecimalSeparator());
+                                                   out, harmcalc::ColumnDecimalSeparator());
         return Finish(out, status);
     }
     if (operands.empty())
@@ -168,7 +168,7 @@ int main(int argc, char* argv[]) {
                                                  operands.size() - 1, options.strict);
     if (!parsed.ordinates)
         return UsageError(parsed.error);
-    harmcalc::cli::CaseWriter writer(out, harmcalc::DecimalSeparator(), options.json);
+    harmcalc::cli::CaseWriter writer(out, harmcalc::ColumnDecimalSeparator(), options.json);
     const harmcalc::PassStatus status = writer.WriteSingleCase(*parsed.kind, *parsed.ordinates);
     if (status != harmcalc::PassStatus::Shown) {
         harmcalc::cli::Diagnose(harmcalc::cli::StatusReason(status));

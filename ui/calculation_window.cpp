@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "calc/pass.h"
-#include "common/regional.h"
+#include "common/window_regional.h"
 
 namespace harmcalc::ui {
 
@@ -33,7 +33,7 @@ CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
 }
 
 void CalculationWindow::ShowPass(const Ordinates& ordinates) {
-    const std::string separator = DecimalSeparator();
+    const std::string separator = WindowDecimalSeparator();
     std::string room(PassTextRoom(separator.size()), '\0');
     const PassReport pass = WritePass(ordinates, separator, room.data());
     if (pass.status == PassStatus::Shown) {
