@@ -115,9 +115,12 @@ ScannedNumber ScanNumber(std::string_view text) {
 // ten up to 10^22, both exact doubles, so their one correctly rounded quotient is the double
 // nearest to the number, as std::from_chars gives it. Zero needs nothing of its own: 0 / 10^f is
 // +0, and its negation -0, as typed.
-constexpr std::size_t kFastSignificantDigits =
-    planted::kFault == planted::Fault::NineteenDigitFastPath ? 19 : 15;
-constexpr std::size_t kFastFractionDigits = 22;
+constexpr std::uint64_t kFastMantissaLimit =
+    planted::kFault == planted::Fault::NineteenDigitFastPath ? 10'000'000'000'000'000'000U
+                                                             : 1'000'000'000'000'000U;
+// Up to 19 digits, leading zeros included, the integer cannot wrap; longer texts are rare.
+constexpr std::ptrdiff_t kFastDigits = 19;
+constexpr std::ptrdiff_t kFastFractionDigits = 22;
 constexpr std::array<double, kFastFractionDigits + 1> kPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -127,27 +130,27 @@ std::optional<double> ShortDecimal(std::string_view text) {
     const char* const last = p + text.size();
     const bool negative = p != last && *p == '-';
     p += negative ? 1 : 0;
-    std::uint64_t mantissa = 0;  // wraps only beyond the digits taken, which are then refused
-    std::size_t significant = 0;
-    std::size_t fraction = 0;
-    bool digits = false;
-    bool point = false;
-    for (; p != last; ++p) {
-        const auto digit = static_cast<unsigned char>(*p - '0');
-        if (digit < 10) {
-            mantissa = mantissa * 10 + digit;
-            significant += mantissa != 0 ? 1 : 0;
-            fraction += point ? 1 : 0;
-            digits = true;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return std::nullopt;
-        }
+    std::uint64_t mantissa = 0;
+    const auto take_digits = [&] {
+        const char* const first = p;
+        for (; p != last && IsDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+        return p - first;
+    };
+    const std::ptrdiff_t integer_digits = take_digits();
+    std::ptrdiff_t fraction_digits = 0;
+    if (p != last && *p == '.') {
+        ++p;
+        fraction_digits = take_digits();
     }
-    if (!digits || significant > kFastSignificantDigits || fraction > kFastFractionDigits)
+    const std::ptrdiff_t digits = integer_digits + fraction_digits;
+    // The integer's own digits are the significant ones: below 10^15, at most 15 of them.
+    if (p != last || digits == 0 || digits > kFastDigits || mantissa >= kFastMantissaLimit ||
+        fraction_digits > kFastFractionDigits) {
         return std::nullopt;
-    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    }
+    const double magnitude =
+        static_cast<double>(mantissa) / kPowersOfTen[static_cast<std::size_t>(fraction_digits)];
     return negative ? -magnitude : magnitude;
 }
 
