@@ -43,7 +43,7 @@ echo "cases: $lines lines, $(wc -c <"$cases") bytes, md5 $(md5sum <"$cases" | cu
 
 # Best of the runs: the least disturbed by the rest of the machine. Prints seconds and KiB.
 measure() {
-    local best= memory=0 run seconds kib
+    local best='' memory=0 run seconds kib
     for ((run = 0; run < runs; run++)); do
         /usr/bin/time -f '%e %M' -o "$work/time" "$@" <"$cases" >"$work/out"
         read -r seconds kib <"$work/time"
