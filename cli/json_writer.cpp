@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "cli/stage.h"
 #include "cli/text.h"
 
 namespace harmcalc::cli {
@@ -77,7 +78,7 @@ void AppendJsonNumber(std::string& out, double value) {
 JsonWriter::JsonWriter(Output& out) : out_(out) {
     // Room for any object at the start, so that writing one needs no memory later, when there
     // may be none: an error object's message is a few hundred bytes at most.
-    object_.reserve(1024);
+    object_.reserve(2048);
 }
 
 void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass) {
@@ -117,6 +118,7 @@ void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassRepo
         object_ += "\":";
         AppendJsonNumber(object_, value);
     }
+    AppendStageJson(object_, AnalyzeStage(ordinates));
     object_ += "}\n";
     out_.Append(object_);
 }

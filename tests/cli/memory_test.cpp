@@ -102,14 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(kSingleEndedLine) + "# " + std::string(200000, 'x'), 1,
                    std::string(kSingleEndedAnswer) + "error\n",
                    "harmcalc-cli: <stdin>:2: line too long to hold in memory\n"},
-        MemoryCase{"Json", "--batch --json", LongCase(200000) + std::string(kPushPullLine), 1,
-                   "{\"kind\":null,\"status\":\"error\",\"message\":\"line too long to hold in "
-                   "memory\"}\n{\"kind\":\"pp\",\"status\":\"shown\",\"texts\":[\"0.46\",\"7.69\","
-                   "\"0.23\",\"7.71\"],\"Harm2\":0.4615384615384649,\"Harm3\":7.6923076923076925,"
-                   "\"Harm4\":0.23076923076923178,\"HarmTotal\":7.709595957148806,\"A1\":130.0,"
-                   "\"A2\":0.6000000000000043,\"A3\":10.0,\"A4\":0.3000000000000013,"
-                   "\"mean_shift\":0.30000000000000293}\n",
-                   "harmcalc-cli: <stdin>:1: line too long to hold in memory\n"},
+        // The next object is an error too, so that the row holds none of a case's members.
+        MemoryCase{
+            "Json", "--batch --json", LongCase(200000) + "pp\t1\n", 1,
+            "{\"kind\":null,\"status\":\"error\",\"message\":\"line too long to hold in "
+            "memory\"}\n{\"kind\":\"pp\",\"status\":\"error\",\"message\":\"pp takes 3 "
+            "values and an optional row, got 1 values\"}\n",
+            "harmcalc-cli: <stdin>:1: line too long to hold in memory\n"
+            "harmcalc-cli: <stdin>:2: pp takes 3 values and an optional row, got 1 values\n"},
         // Ten thousand operands take more than the limit to list.
         MemoryCase{"SingleForm", ManyOperands(), "", 1, "", "harmcalc-cli: out of memory\n"}),
     harmcalc::testing_support::ByName());
