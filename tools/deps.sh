@@ -14,6 +14,7 @@ test_packages=(
     clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth hyperfine time mawk procps python3
+    python3-lxml librsvg2-bin fonts-dejavu-core
     binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
     locales
