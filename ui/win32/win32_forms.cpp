@@ -221,10 +221,13 @@ std::string WindowText(HWND window) {
 
 void Show(Form& form) {
     Form::Native& native = form.native();
-    ShowWindow(native.window, SW_SHOW);
-    SetForegroundWindow(native.window);
+    // The activation that showing brings gives the focus to the first control (WM_ACTIVATE);
+    // the calls after it only make sure, and cost nothing when it has happened.
     native.saved_focus = native.first_focusable;
-    if (native.first_focusable != nullptr)
+    ShowWindow(native.window, SW_SHOW);
+    if (GetForegroundWindow() != native.window)
+        SetForegroundWindow(native.window);
+    if (native.first_focusable != nullptr && GetFocus() != native.first_focusable)
         SetFocus(native.first_focusable);
 }
 
