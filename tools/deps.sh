@@ -18,6 +18,7 @@ test_packages=(
     binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
     locales
+    libjpeg-turbo-progs
 )
 # Wine's recommends pull in a desktop's worth of libraries it does not need here.
 test_packages_without_recommends=(wine wine64 fonts-wine)
