@@ -121,6 +121,9 @@ void SetWarningSink(WarningSink sink);
 void Warn(Form& parent, std::string_view text);
 // The backend's modal warning box, the default sink.
 void ShowWarningBox(Form& parent, std::string_view title, std::string_view text);
+// The decimal separator of the user's regional settings, looked up once and again only when they
+// change.
+[[nodiscard]] std::string_view RegionalDecimalSeparator();
 
 // The toolkit's side of the program's life: set up before the first window, then the event loop
 // until End. Where no display can be reached, the constructor says so and ends the process with

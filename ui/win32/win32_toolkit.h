@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "ui/toolkit.h"
@@ -33,6 +34,10 @@ class NativeControl {
 
     [[nodiscard]] const ControlLayout& layout() const { return layout_; }
     [[nodiscard]] HWND hwnd() const { return window_; }
+
+    // The name a screen reader announces, empty for none of its own: given to the accessibility
+    // service once a client asks for the control's object.
+    std::wstring accessible_name;
 
   private:
     const ControlLayout& layout_;
@@ -51,6 +56,10 @@ class Label : public NativeControl {
     Label(const ControlLayout& layout, HWND window, bool result)
         : NativeControl(layout, window), result_(result) {}
     [[nodiscard]] bool is_result() const { return result_; }
+
+    // A result's whole text, and whether the label shows it cut for want of width.
+    std::wstring full_text;
+    bool elided = false;
 
   private:
     bool result_;
@@ -72,6 +81,13 @@ class Picture : public NativeControl {
     using NativeControl::NativeControl;
 };
 
+// A font, bitmap or other GDI object, deleted with its owner.
+struct GdiDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+template <class Handle>
+using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDeleter>;
+
 struct Form::Native {
     HWND window = nullptr;
     UINT dpi = 96;
@@ -79,21 +95,15 @@ struct Form::Native {
     std::map<std::string_view, NativeControl*, std::less<>> by_name;
     HWND first_focusable = nullptr;
     HWND saved_focus = nullptr;  // the focus when the window was last deactivated
+    HWND tooltip = nullptr;      // made for the first result shown cut
     std::function<void()> on_frame_close;
 
     // The fonts and the picture made for one dpi, deleted with it: after a re-layout the old
     // ones go only once every control has let go of them.
     struct DpiObjects {
-        DpiObjects() = default;
-        DpiObjects(DpiObjects&& other) noexcept;
-        DpiObjects& operator=(DpiObjects&& other) noexcept;
-        DpiObjects(const DpiObjects&) = delete;
-        DpiObjects& operator=(const DpiObjects&) = delete;
-        ~DpiObjects();
-
-        std::map<double, HFONT> fonts;  // by points
-        HFONT default_font = nullptr;   // the message font
-        HBITMAP picture = nullptr;      // the emblem
+        std::map<double, GdiObject<HFONT>> fonts;  // by points
+        GdiObject<HFONT> default_font;             // the message font
+        GdiObject<HBITMAP> picture;                // the emblem
     };
     DpiObjects objects;
 
@@ -115,6 +125,12 @@ struct Form::Native {
 // The window's text, in UTF-8.
 [[nodiscard]] std::string WindowText(HWND window);
 
+// The name the toolkit gives the accessibility service for the control called name (for a
+// result, its whole value), whether or not this system's service passes it on.
+[[nodiscard]] std::string AccessibleName(const Form& form, std::string_view name);
+// Whether a client has asked for an accessible object and the service has been started.
+[[nodiscard]] bool AccessibilityStarted();
+
 // Twips of a layout to pixels at dpi: the 96-dpi pixels scaled to the window's density.
 [[nodiscard]] int Scale(int twips, UINT dpi);
 // The character height of a control font of points at dpi (negative: the em height).
@@ -128,9 +144,9 @@ void DispatchMessageOfLoop(MSG& message);
 // Whether End has been called and the loop not yet left.
 [[nodiscard]] bool Ended();
 
-// The emblem's resource id in the executable.
+// The emblem's resource id in the executable: a bitmap at its own size, for 96 dpi.
 inline constexpr int kEmblemResource = 101;
-// The emblem drawn at twice its size, for 144 dpi and more.
+// The emblem drawn at twice its size, a JPEG, for every density above 96 dpi.
 inline constexpr int kEmblemDoubleDensityResource = 103;
 // The name of the icon group: the executable's own icon, which every window takes as its class
 // icon. The program gets it with its version record; tests and tools from ui/win32/icon.rc.

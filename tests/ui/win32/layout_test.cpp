@@ -148,7 +148,10 @@ class Layout : public Win32WindowTest, public ::testing::WithParamInterface<Expe
                 EXPECT_EQ(requested.lfHeight, metrics.lfMessageFont.lfHeight);
                 continue;
             }
-            EXPECT_EQ(Narrow(requested.lfFaceName), "MS Sans Serif");
+            // Elsewhere a scalable face where the bitmap one lacks the size (density_test.cpp).
+            if (dpi == 96) {
+                EXPECT_EQ(Narrow(requested.lfFaceName), "MS Sans Serif");
+            }
             EXPECT_EQ(requested.lfHeight, -std::lround(control.points * dpi / 72.0));
             EXPECT_EQ(requested.lfWeight, FW_BOLD);
             EXPECT_EQ(requested.lfCharSet, 204);
@@ -157,14 +160,12 @@ class Layout : public Win32WindowTest, public ::testing::WithParamInterface<Expe
             if (!CyrillicControlFaceInstalled())
                 continue;
             const RealisedFont realised = Realised(hwnd);
-            EXPECT_EQ(realised.face, "MS Sans Serif");
+            if (dpi == 96) {
+                EXPECT_EQ(realised.face, "MS Sans Serif");
+            }
             EXPECT_GE(realised.weight, FW_BOLD);
             EXPECT_EQ(realised.charset, 204);
-            // The bitmap face comes in the sizes of 96 dpi only; at other densities it gives
-            // the nearest one.
-            if (dpi == 96 || realised.scalable) {
-                EXPECT_EQ(realised.em_height, -requested.lfHeight);
-            }
+            EXPECT_EQ(realised.em_height, -requested.lfHeight);
         }
     }
 };
