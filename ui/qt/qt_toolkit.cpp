@@ -175,17 +175,70 @@ QAccessibleInterface* ResultAccessibleFor(const QString&, QObject* object) {
     return new ResultAccessible(*label);
 }
 
+// Set while Qt is shown a runtime folder that cannot exist (see RuntimeFolderStandIn).
+bool runtime_stand_in = false;
+
 // Qt ends the process with qFatal when no platform plugin can reach a display (an X server
 // that is not there, an unknown QT_QPA_PLATFORM); say so plainly and end with our own status
-// instead of its abort.
+// instead of its abort. Qt's complaint about the stand-in runtime folder is ours to drop.
 void EndWhereNoDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtFatalMsg) {
+        if (runtime_stand_in && message.startsWith(QLatin1StringView("QStandardPaths: ")))
+            return;
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
     }
     std::fwrite(kNoDisplayMessage.data(), 1, kNoDisplayMessage.size(), stderr);
     std::_Exit(kExitNoDisplay);
 }
+
+// While it sets up, Qt looks in the runtime folder for a sandbox's marker; where
+// XDG_RUNTIME_DIR is unset it makes $TMPDIR/runtime-$USER and warns, and where it names a
+// missing folder it makes that. The program keeps nothing, so where there is no runtime folder
+// Qt is shown one beneath a device, which it can neither use nor make (nor its fallback under
+// TMPDIR), for the set-up only.
+class RuntimeFolderStandIn {
+  public:
+    RuntimeFolderStandIn() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+            return;
+        runtime_had_value_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        temp_had_value_ = qEnvironmentVariableIsSet("TMPDIR");
+        runtime_ = qgetenv("XDG_RUNTIME_DIR");
+        temp_ = qgetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", kNowhere);
+        qputenv("TMPDIR", kNowhere);
+        runtime_stand_in = true;
+#endif
+    }
+    ~RuntimeFolderStandIn() {
+        if (!runtime_stand_in)
+            return;
+        Restore("XDG_RUNTIME_DIR", runtime_had_value_, runtime_);
+        Restore("TMPDIR", temp_had_value_, temp_);
+        runtime_stand_in = false;
+    }
+    RuntimeFolderStandIn(const RuntimeFolderStandIn&) = delete;
+    RuntimeFolderStandIn& operator=(const RuntimeFolderStandIn&) = delete;
+
+  private:
+    static constexpr const char* kNowhere = "/dev/null";
+
+    static void Restore(const char* name, bool had_value, const QByteArray& value) {
+        if (had_value) {
+            qputenv(name, value);
+        } else {
+            qunsetenv(name);
+        }
+    }
+
+    bool runtime_had_value_ = false;
+    bool temp_had_value_ = false;
+    QByteArray runtime_;
+    QByteArray temp_;
+};
 
 // With no session bus to be found, libdbus would autolaunch one for the accessibility bridge,
 // and that daemon outlives the program. An address it cannot use makes it give up quietly.
@@ -340,15 +393,15 @@ struct Application::Native {
 
 Application::Application(int& argc, char** argv) {
     if (!DisplayAvailable()) {
-        std::fputs(
-            "harmcalc: no display found (DISPLAY and WAYLAND_DISPLAY are not set); the "
-            "calculator needs a desktop session.\n",
-            stderr);
+        std::fwrite(kNoDisplayMessage.data(), 1, kNoDisplayMessage.size(), stderr);
         std::exit(kExitNoDisplay);
     }
     KeepDBusFromAutolaunching();
     const QtMessageHandler previous = qInstallMessageHandler(EndWhereNoDisplay);
-    native_ = std::make_unique<Native>(argc, argv);
+    {
+        const RuntimeFolderStandIn stand_in;
+        native_ = std::make_unique<Native>(argc, argv);
+    }
     qInstallMessageHandler(previous);
     PrepareApplication();
 }
