@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "ui/toolkit.h"
@@ -72,6 +73,13 @@ class Picture : public NativeControl {
     using NativeControl::NativeControl;
 };
 
+// A font, bitmap or other GDI object, deleted with its owner.
+struct GdiDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+template <class Handle>
+using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDeleter>;
+
 struct Form::Native {
     HWND window = nullptr;
     UINT dpi = 96;
@@ -84,16 +92,9 @@ struct Form::Native {
     // The fonts and the picture made for one dpi, deleted with it: after a re-layout the old
     // ones go only once every control has let go of them.
     struct DpiObjects {
-        DpiObjects() = default;
-        DpiObjects(DpiObjects&& other) noexcept;
-        DpiObjects& operator=(DpiObjects&& other) noexcept;
-        DpiObjects(const DpiObjects&) = delete;
-        DpiObjects& operator=(const DpiObjects&) = delete;
-        ~DpiObjects();
-
-        std::map<double, HFONT> fonts;  // by points
-        HFONT default_font = nullptr;   // the message font
-        HBITMAP picture = nullptr;      // the emblem
+        std::map<double, GdiObject<HFONT>> fonts;  // by points
+        GdiObject<HFONT> default_font;             // the message font
+        GdiObject<HBITMAP> picture;                // the emblem
     };
     DpiObjects objects;
 

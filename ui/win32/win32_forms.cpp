@@ -1,0 +1,280 @@
+// The forms: each control made from its layout, in the tab order, with the names screen readers
+// announce; and the operations the windows' handlers use.
+
+#include "ui/win32/win32_internal.h"
+// After windows.h, which they build on.
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace harmcalc::ui {
+
+namespace win32 {
+
+// A result label reads as the value it shows: its name follows its text.
+void SetAccessibleName(HWND control, const std::wstring& name) {
+    if (IAccPropServices* services = State().accessibility) {
+        services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 PROPID_ACC_NAME, name.c_str());
+    }
+}
+
+}  // namespace win32
+
+namespace {
+
+using namespace win32;
+
+constexpr LONG kTextLimit = 32767;  // the usual limit of a single-line box
+
+std::wstring Trimmed(std::wstring text) {
+    const auto first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return {};
+    const auto last = text.find_last_not_of(L' ');
+    return text.substr(first, last - first + 1);
+}
+
+struct ControlStyle {
+    const wchar_t* window_class;
+    DWORD style;
+    DWORD ex_style;
+};
+
+ControlStyle StyleOf(const ControlLayout& layout, bool result) {
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+    switch (layout.kind) {
+        case ControlKind::Label:
+            if (result) {
+                // Selectable and copyable, yet passed by Tab as a label is.
+                return {WC_EDITW, kChild | ES_READONLY | ES_AUTOHSCROLL | ES_LEFT, 0};
+            }
+            return {WC_STATICW, kChild | SS_NOPREFIX | (layout.centred ? SS_CENTER : SS_LEFT), 0};
+        case ControlKind::TextBox:
+            return {WC_EDITW, kChild | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
+        case ControlKind::CommandButton:
+            return {WC_BUTTONW, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0};
+        case ControlKind::ListBox:
+            return {WC_LISTBOXW,
+                    kChild | WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                    WS_EX_CLIENTEDGE};
+        case ControlKind::Image:
+            return {WC_STATICW, kChild | SS_BITMAP, 0};
+    }
+    return {WC_STATICW, kChild, 0};
+}
+
+std::unique_ptr<NativeControl> MakeControl(const ControlLayout& layout, HWND window, bool result) {
+    switch (layout.kind) {
+        case ControlKind::Label:
+            return std::make_unique<Label>(layout, window, result);
+        case ControlKind::TextBox:
+            return std::make_unique<TextBox>(layout, window);
+        case ControlKind::CommandButton:
+            return std::make_unique<CommandButton>(layout, window);
+        case ControlKind::ListBox:
+            return std::make_unique<ListBox>(layout, window);
+        case ControlKind::Image:
+            return std::make_unique<Picture>(layout, window);
+    }
+    return nullptr;
+}
+
+template <class T>
+T& ControlNamed(const Form& form, std::string_view name) {
+    const auto& by_name = form.native().by_name;
+    const auto found = by_name.find(name);
+    assert(found != by_name.end());
+    auto* control = dynamic_cast<T*>(found->second);
+    assert(control != nullptr);
+    return *control;
+}
+
+}  // namespace
+
+std::wstring Widen(std::string_view text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string Narrow(std::wstring_view text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+Form::Native::~Native() {
+    if (window != nullptr)
+        DestroyWindow(window);
+}
+
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
+    EnsureCom();
+    Native& native = *native_;
+    const std::wstring caption = Widen(layout.caption);
+    native.window =
+        CreateWindowExW(kFormExStyle, MAKEINTATOM(FormClass()), caption.c_str(), kFormStyle,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), &native);
+    // Without a window system to reach (Wine with no X server, a service session) no window
+    // can be made; say so and end as on Linux, instead of running with no windows at all. The
+    // first window is made right after start-up, so this is where that shows.
+    if (native.window == nullptr) {
+        std::fwrite(kNoDisplayMessage.data(), 1, kNoDisplayMessage.size(), stderr);
+        std::exit(kExitNoDisplay);
+    }
+
+    std::vector<const ControlLayout*> by_tab_index;
+    for (const ControlLayout& control : layout.controls)
+        by_tab_index.push_back(&control);
+    std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
+                     [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
+
+    // Created in TabIndex order, so the dialog manager's Tab follows it; labels and the
+    // picture carry no WS_TABSTOP and never take the focus from Tab.
+    for (const ControlLayout* control : by_tab_index) {
+        const bool result = ShowsAResult(layout, *control);
+        const ControlStyle style = StyleOf(*control, result);
+        const std::wstring text =
+            control->kind == ControlKind::Image ? std::wstring() : Widen(control->caption);
+        const int id = kFirstControlId + static_cast<int>(native.controls.size());
+        const HWND hwnd =
+            CreateWindowExW(style.ex_style, style.window_class, text.c_str(), style.style, 0, 0, 0,
+                            0, native.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
+        if (control->kind == ControlKind::TextBox)
+            SendMessageW(hwnd, EM_LIMITTEXT, kTextLimit, 0);
+        if (native.first_focusable == nullptr && (style.style & WS_TABSTOP) != 0)
+            native.first_focusable = hwnd;
+        native.controls.push_back(MakeControl(*control, hwnd, result));
+        native.by_name.emplace(control->name, native.controls.back().get());
+    }
+
+    // The tab order does not put each title just before its control, so screen readers get
+    // the name from the accessibility service rather than from the neighbouring label.
+    for (const TitleLayout& title : layout.titles) {
+        const NativeControl& control = ControlNamed<NativeControl>(*this, title.control);
+        if (const auto* label = dynamic_cast<const Label*>(&control); label != nullptr) {
+            SetAccessibleName(label->hwnd(), Widen(label->layout().caption));
+            continue;
+        }
+        const std::wstring name =
+            title.name.empty()
+                ? Trimmed(Widen(ControlNamed<Label>(*this, title.title).layout().caption))
+                : Widen(title.name);
+        SetAccessibleName(control.hwnd(), name);
+    }
+
+    const UINT dpi = GetDpiForWindow(native.window);
+    LayOut(native, dpi == 0 ? 96 : dpi);
+    SetClientSize(native, 0, 0, Scale(layout.width, native.dpi), Scale(layout.height, native.dpi),
+                  SWP_NOMOVE);
+}
+
+Form::~Form() = default;
+
+TextBox& Form::TextBoxNamed(std::string_view name) const {
+    return ControlNamed<TextBox>(*this, name);
+}
+Label& Form::LabelNamed(std::string_view name) const {
+    return ControlNamed<Label>(*this, name);
+}
+CommandButton& Form::ButtonNamed(std::string_view name) const {
+    return ControlNamed<CommandButton>(*this, name);
+}
+ListBox& Form::ListNamed(std::string_view name) const {
+    return ControlNamed<ListBox>(*this, name);
+}
+
+HWND Window(const Form& form) {
+    return form.native().window;
+}
+
+HWND ControlWindow(const Form& form, std::string_view name) {
+    return ControlNamed<NativeControl>(form, name).hwnd();
+}
+
+const NativeControl* ControlOf(const Form& form, HWND hwnd) {
+    for (const auto& control : form.native().controls) {
+        if (control->hwnd() == hwnd)
+            return control.get();
+    }
+    return nullptr;
+}
+
+std::string WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return Narrow(text);
+}
+
+void Show(Form& form) {
+    Form::Native& native = form.native();
+    ShowWindow(native.window, SW_SHOW);
+    SetForegroundWindow(native.window);
+    native.saved_focus = native.first_focusable;
+    if (native.first_focusable != nullptr)
+        SetFocus(native.first_focusable);
+}
+
+void Hide(Form& form) {
+    ShowWindow(form.native().window, SW_HIDE);
+}
+
+std::string Text(const TextBox& box) {
+    return WindowText(box.hwnd());
+}
+
+void SetCaption(Label& label, std::string_view caption) {
+    const std::wstring text = Widen(caption);
+    SetWindowTextW(label.hwnd(), text.c_str());
+    if (label.is_result())
+        SetAccessibleName(label.hwnd(), text);
+    UpdateWindow(label.hwnd());
+}
+
+std::int16_t ListIndex(const ListBox& list) {
+    // None selected gives LB_ERR, which is already -1.
+    return static_cast<std::int16_t>(SendMessageW(list.hwnd(), LB_GETCURSEL, 0, 0));
+}
+
+void SetRows(ListBox& list, std::span<const std::string_view> rows) {
+    SendMessageW(list.hwnd(), LB_RESETCONTENT, 0, 0);
+    for (const std::string_view row : rows) {
+        const std::wstring text = Widen(row);
+        SendMessageW(list.hwnd(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+}
+
+void OnClick(CommandButton& button, std::function<void()> handler) {
+    button.on_click = std::move(handler);
+}
+
+void OnFrameClose(Form& form, std::function<void()> handler) {
+    form.native().on_frame_close = std::move(handler);
+}
+
+void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {
+    const std::wstring wide_title = Widen(title);
+    const std::wstring wide_text = Widen(text);
+    MessageBoxW(Window(parent), wide_text.c_str(), wide_title.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace harmcalc::ui

@@ -1,0 +1,112 @@
+// Per-dpi layout: places and sizes from the layout's twips, and the fonts and the picture made
+// for the window's density.
+
+#include <cmath>
+#include <utility>
+
+#include "ui/win32/win32_internal.h"
+
+namespace harmcalc::ui {
+
+int Scale(int twips, UINT dpi) {
+    return MulDiv(TwipsToPixels(twips), static_cast<int>(dpi), 96);
+}
+
+LONG FontHeight(double points, UINT dpi) {
+    return -static_cast<LONG>(std::lround(points * static_cast<double>(dpi) / 72.0));
+}
+
+}  // namespace harmcalc::ui
+
+namespace harmcalc::ui::win32 {
+
+namespace {
+
+// A control font: always bold "MS Sans Serif" in the Cyrillic character set.
+HFONT CreateControlFont(double points, UINT dpi) {
+    const std::wstring face = Widen(kControlFontFamily);
+    return CreateFontW(FontHeight(points, dpi), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                       kCyrillicCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, face.c_str());
+}
+
+// The toolkit's default font: the system's message font at the window's dpi.
+HFONT CreateDefaultFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
+        return CreateFontIndirectW(&metrics.lfMessageFont);
+    return nullptr;
+}
+
+// The outer size of a window whose client area is width x height at dpi.
+SIZE FrameSize(int width, int height, UINT dpi) {
+    RECT rect{0, 0, width, height};
+    AdjustWindowRectExForDpi(&rect, kFormStyle, FALSE, kFormExStyle, dpi);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+}  // namespace
+
+// Old fonts and pictures go only after every control has let go of them.
+void LayOut(Form::Native& native, UINT dpi) {
+    native.dpi = dpi;
+    const Form::Native::DpiObjects old = std::exchange(native.objects, {});
+    Form::Native::DpiObjects& objects = native.objects;
+    objects.default_font.reset(CreateDefaultFont(dpi));
+    const HFONT default_font = objects.default_font != nullptr
+                                   ? objects.default_font.get()
+                                   : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(default_font), FALSE);
+
+    for (const auto& control : native.controls) {
+        const ControlLayout& layout = control->layout();
+        const int width = Scale(layout.width, dpi);
+        const int height = Scale(layout.height, dpi);
+        HFONT font = default_font;
+        if (layout.font_points != kDefaultFont) {
+            GdiObject<HFONT>& slot = objects.fonts[layout.font_points];
+            if (slot == nullptr)
+                slot.reset(CreateControlFont(layout.font_points, dpi));
+            font = slot.get();
+        }
+        SendMessageW(control->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (layout.kind == ControlKind::Image) {
+            objects.picture.reset(LoadPicture(layout.caption, dpi, width, height));
+            SendMessageW(control->hwnd(), STM_SETIMAGE, IMAGE_BITMAP,
+                         reinterpret_cast<LPARAM>(objects.picture.get()));
+        }
+        // After the picture: a bitmap static sizes itself to its bitmap.
+        SetWindowPos(control->hwnd(), nullptr, Scale(layout.left, dpi), Scale(layout.top, dpi),
+                     width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(native.window, nullptr, TRUE);
+}
+
+// The frame is measured afterwards too: a window system may draw it for another dpi than the
+// one asked.
+void SetClientSize(Form::Native& native, int left, int top, int width, int height, UINT flags) {
+    const SIZE frame = FrameSize(width, height, native.dpi);
+    SetWindowPos(native.window, nullptr, left, top, frame.cx, frame.cy,
+                 flags | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(native.window, &client);
+    if (client.right != width || client.bottom != height) {
+        SetWindowPos(native.window, nullptr, 0, 0, frame.cx + width - client.right,
+                     frame.cy + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void DpiChanged(Form::Native& native, UINT dpi, const RECT& suggested) {
+    // The client area keeps its proportions: a window of the layout's size stays exactly that
+    // at the new density, a resized one scales with it.
+    RECT client{};
+    GetClientRect(native.window, &client);
+    const UINT old_dpi = native.dpi;
+    const int width = MulDiv(client.right, static_cast<int>(dpi), static_cast<int>(old_dpi));
+    const int height = MulDiv(client.bottom, static_cast<int>(dpi), static_cast<int>(old_dpi));
+    LayOut(native, dpi);
+    SetClientSize(native, suggested.left, suggested.top, width, height, 0);
+}
+
+}  // namespace harmcalc::ui::win32
