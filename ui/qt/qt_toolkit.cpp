@@ -3,20 +3,27 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -91,7 +98,7 @@ void MakeSelectable(QLabel& label) {
     label.setFocusPolicy(Qt::ClickFocus);
 }
 
-QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layout, QWidget& form) {
+QWidget* CreateControl(const ControlLayout& layout, QWidget& form) {
     const QString caption = ToQString(layout.caption);
     QWidget* widget = nullptr;
     switch (layout.kind) {
@@ -99,13 +106,13 @@ QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layou
             auto* label = new Label(&form);
             label->setFocusPolicy(Qt::NoFocus);
             // Marked before anything can ask for its accessible interface.
-            if (ShowsAResult(form_layout, layout)) {
+            if (ShowsAResult(layout)) {
                 label->setProperty(kResultProperty, true);
                 MakeSelectable(*label);
             }
             label->setTextFormat(Qt::PlainText);
             label->setAlignment((layout.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-            label->setText(caption);
+            label->SetValue(caption);
             widget = label;
             break;
         }
@@ -156,23 +163,29 @@ bool TakesFocus(ControlKind kind) {
            kind == ControlKind::ListBox;
 }
 
-// Qt names an empty label after the title whose buddy it is; a result must read as what it
-// shows, nothing when cleared, and reach its title only by the label relation.
+// Qt names an empty label after the title whose buddy it is; a result must read as its whole
+// value, nothing when cleared, and reach its title only by the label relation.
 class ResultAccessible : public QAccessibleWidget {
   public:
-    explicit ResultAccessible(QLabel& label) : QAccessibleWidget(&label, QAccessible::StaticText) {}
+    explicit ResultAccessible(Label& label) : QAccessibleWidget(&label, QAccessible::StaticText) {}
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name)
-            return static_cast<const QLabel*>(widget())->text();
+            return static_cast<const Label*>(widget())->Value();
         return QAccessibleWidget::text(kind);
     }
 };
 
 QAccessibleInterface* ResultAccessibleFor(const QString&, QObject* object) {
-    auto* label = qobject_cast<QLabel*>(object);
+    auto* label = dynamic_cast<Label*>(object);
     if (label == nullptr || !label->property(kResultProperty).toBool())
         return nullptr;
     return new ResultAccessible(*label);
+}
+
+// The separator the windows write results with, until the regional settings change.
+std::optional<std::string>& KnownDecimalSeparator() {
+    static std::optional<std::string> separator;
+    return separator;
 }
 
 // Set while Qt is shown a runtime folder that cannot exist (see RuntimeFolderStandIn).
@@ -264,6 +277,74 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
+void Label::SetValue(const QString& value) {
+    value_ = value;
+    if (!property(kResultProperty).toBool()) {
+        setText(value);
+        return;
+    }
+    // Cut at the label's edge, a value would read as another number.
+    const int room = contentsRect().width();
+    const QFontMetrics metrics(font());
+    const bool fits = metrics.horizontalAdvance(value) <= room;
+    setText(fits ? value : metrics.elidedText(value, Qt::ElideRight, room));
+    setToolTip(fits ? QString() : value);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void Label::CopyValue() const {
+    QGuiApplication::clipboard()->setText(value_);
+}
+
+void Label::keyPressEvent(QKeyEvent* event) {
+    if (Elided() && event->matches(QKeySequence::Copy)) {
+        CopyValue();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void Label::contextMenuEvent(QContextMenuEvent* event) {
+    if (!Elided()) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    // The elided text stands for the value: copying gives the whole of it.
+    QMenu menu(this);
+    QObject::connect(menu.addAction(QStringLiteral("Копировать")), &QAction::triggered, this,
+                     [this] { CopyValue(); });
+    menu.exec(event->globalPos());
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool first =
+        event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_Home;
+    if (plain && first && selectedItems().isEmpty() && count() > 0) {
+        // The focus made a row current without selecting it: the first step, or Home, selects
+        // the first row.
+        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && (event->modifiers() & Qt::ControlModifier)) {
+        clearSelection();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void FormWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        KnownDecimalSeparator().reset();
+    QWidget::changeEvent(event);
+}
+
 void FormWidget::closeEvent(QCloseEvent* event) {
     if (on_frame_close) {
         event->ignore();
@@ -273,24 +354,18 @@ void FormWidget::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<NativeParts>()) {
     QWidget& window = native_->window;
     window.setObjectName(ToQString(layout.name));
     window.setWindowTitle(ToQString(layout.caption));
     // The client area; the frame stays resizable and the controls keep their places.
     window.resize(TwipsToPixels(layout.width), TwipsToPixels(layout.height));
 
-    std::vector<const ControlLayout*> by_tab_index;
-    for (const ControlLayout& control : layout.controls)
-        by_tab_index.push_back(&control);
-    std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
-                     [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
-
     // Created in TabIndex order, so the focus chain follows it; labels and pictures take no
     // part in it.
     QWidget* previous = nullptr;
-    for (const ControlLayout* control : by_tab_index) {
-        QWidget* widget = CreateControl(*control, layout, window);
+    for (const ControlLayout* control : InTabOrder(layout)) {
+        QWidget* widget = CreateControl(*control, window);
         if (!TakesFocus(control->kind))
             continue;
         if (native_->first_focusable == nullptr)
@@ -307,10 +382,9 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
         // its title.
         label.setBuddy(&control);
         // A result label is announced as the value it shows; its title comes by the relation.
-        if (qobject_cast<QLabel*>(&control) != nullptr)
+        if (control.property(kResultProperty).toBool())
             continue;
-        control.setAccessibleName(title.name.empty() ? label.text().trimmed()
-                                                     : ToQString(title.name));
+        control.setAccessibleName(ToQString(AccessibleName(layout, title)));
     }
 }
 
@@ -330,7 +404,7 @@ ListBox& Form::ListNamed(std::string_view name) const {
 }
 
 QWidget& Widget(const Form& form) {
-    return form.native().window;
+    return form.Native().window;
 }
 
 void Show(Form& form) {
@@ -338,7 +412,7 @@ void Show(Form& form) {
     window.show();
     window.raise();
     window.activateWindow();
-    if (QWidget* first = form.native().first_focusable)
+    if (QWidget* first = form.Native().first_focusable)
         first->setFocus(Qt::ActiveWindowFocusReason);
 }
 
@@ -355,7 +429,7 @@ std::string Text(const TextBox& box) {
 }
 
 void SetCaption(Label& label, std::string_view caption) {
-    label.setText(ToQString(caption));
+    label.SetValue(ToQString(caption));
 }
 
 std::int16_t ListIndex(const ListBox& list) {
@@ -379,11 +453,18 @@ void OnClick(CommandButton& button, std::function<void()> handler) {
 }
 
 void OnFrameClose(Form& form, std::function<void()> handler) {
-    form.native().window.on_frame_close = std::move(handler);
+    form.Native().window.on_frame_close = std::move(handler);
 }
 
 void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {
     QMessageBox::warning(&Widget(parent), ToQString(title), ToQString(text));
+}
+
+std::string_view RegionalDecimalSeparator() {
+    std::optional<std::string>& separator = KnownDecimalSeparator();
+    if (!separator)
+        separator = QLocale().decimalPoint().toStdString();
+    return *separator;
 }
 
 struct Application::Native {

@@ -10,7 +10,10 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
+
+#include "common/regional.h"
 
 namespace harmcalc::ui {
 
@@ -31,14 +34,6 @@ namespace {
 using namespace win32;
 
 constexpr LONG kTextLimit = 32767;  // the usual limit of a single-line box
-
-std::wstring Trimmed(std::wstring text) {
-    const auto first = text.find_first_not_of(L' ');
-    if (first == std::wstring::npos)
-        return {};
-    const auto last = text.find_last_not_of(L' ');
-    return text.substr(first, last - first + 1);
-}
 
 struct ControlStyle {
     const wchar_t* window_class;
@@ -87,7 +82,7 @@ std::unique_ptr<NativeControl> MakeControl(const ControlLayout& layout, HWND win
 
 template <class T>
 T& ControlNamed(const Form& form, std::string_view name) {
-    const auto& by_name = form.native().by_name;
+    const auto& by_name = form.Native().by_name;
     const auto found = by_name.find(name);
     assert(found != by_name.end());
     auto* control = dynamic_cast<T*>(found->second);
@@ -118,14 +113,14 @@ std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
-Form::Native::~Native() {
+Form::NativeParts::~NativeParts() {
     if (window != nullptr)
         DestroyWindow(window);
 }
 
-Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<NativeParts>()) {
     EnsureCom();
-    Native& native = *native_;
+    NativeParts& native = *native_;
     const std::wstring caption = Widen(layout.caption);
     native.window =
         CreateWindowExW(kFormExStyle, MAKEINTATOM(FormClass()), caption.c_str(), kFormStyle,
@@ -139,16 +134,10 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
         std::exit(kExitNoDisplay);
     }
 
-    std::vector<const ControlLayout*> by_tab_index;
-    for (const ControlLayout& control : layout.controls)
-        by_tab_index.push_back(&control);
-    std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
-                     [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
-
     // Created in TabIndex order, so the dialog manager's Tab follows it; labels and the
     // picture carry no WS_TABSTOP and never take the focus from Tab.
-    for (const ControlLayout* control : by_tab_index) {
-        const bool result = ShowsAResult(layout, *control);
+    for (const ControlLayout* control : InTabOrder(layout)) {
+        const bool result = ShowsAResult(*control);
         const ControlStyle style = StyleOf(*control, result);
         const std::wstring text =
             control->kind == ControlKind::Image ? std::wstring() : Widen(control->caption);
@@ -173,11 +162,7 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
             SetAccessibleName(label->hwnd(), Widen(label->layout().caption));
             continue;
         }
-        const std::wstring name =
-            title.name.empty()
-                ? Trimmed(Widen(ControlNamed<Label>(*this, title.title).layout().caption))
-                : Widen(title.name);
-        SetAccessibleName(control.hwnd(), name);
+        SetAccessibleName(control.hwnd(), Widen(AccessibleName(layout, title)));
     }
 
     const UINT dpi = GetDpiForWindow(native.window);
@@ -202,7 +187,7 @@ ListBox& Form::ListNamed(std::string_view name) const {
 }
 
 HWND Window(const Form& form) {
-    return form.native().window;
+    return form.Native().window;
 }
 
 HWND ControlWindow(const Form& form, std::string_view name) {
@@ -210,7 +195,7 @@ HWND ControlWindow(const Form& form, std::string_view name) {
 }
 
 const NativeControl* ControlOf(const Form& form, HWND hwnd) {
-    for (const auto& control : form.native().controls) {
+    for (const auto& control : form.Native().controls) {
         if (control->hwnd() == hwnd)
             return control.get();
     }
@@ -226,7 +211,7 @@ std::string WindowText(HWND window) {
 }
 
 void Show(Form& form) {
-    Form::Native& native = form.native();
+    Form::NativeParts& native = form.Native();
     ShowWindow(native.window, SW_SHOW);
     SetForegroundWindow(native.window);
     native.saved_focus = native.first_focusable;
@@ -235,7 +220,7 @@ void Show(Form& form) {
 }
 
 void Hide(Form& form) {
-    ShowWindow(form.native().window, SW_HIDE);
+    ShowWindow(form.Native().window, SW_HIDE);
 }
 
 std::string Text(const TextBox& box) {
@@ -268,13 +253,20 @@ void OnClick(CommandButton& button, std::function<void()> handler) {
 }
 
 void OnFrameClose(Form& form, std::function<void()> handler) {
-    form.native().on_frame_close = std::move(handler);
+    form.Native().on_frame_close = std::move(handler);
 }
 
 void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {
     const std::wstring wide_title = Widen(title);
     const std::wstring wide_text = Widen(text);
     MessageBoxW(Window(parent), wide_text.c_str(), wide_title.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// Asked of the system on every pass, as before.
+std::string_view RegionalDecimalSeparator() {
+    static std::string separator;
+    separator = DecimalSeparator();
+    return separator;
 }
 
 }  // namespace harmcalc::ui

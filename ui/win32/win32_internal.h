@@ -44,17 +44,17 @@ void SetAccessibleName(HWND control, const std::wstring& name);
 [[nodiscard]] ATOM FormClass();
 
 // Places, sizes, fonts and the picture for dpi.
-void LayOut(Form::Native& native, UINT dpi);
+void LayOut(Form::NativeParts& native, UINT dpi);
 // Sizes the window for a client area of width x height at the window's dpi.
-void SetClientSize(Form::Native& native, int left, int top, int width, int height, UINT flags);
+void SetClientSize(Form::NativeParts& native, int left, int top, int width, int height, UINT flags);
 // The window moved to a screen of another density.
-void DpiChanged(Form::Native& native, UINT dpi, const RECT& suggested);
+void DpiChanged(Form::NativeParts& native, UINT dpi, const RECT& suggested);
 
 // The picture of a layout, decoded from the executable's resources and scaled to width x height
 // from the drawing that suits the dpi; nullptr when it cannot be had.
 [[nodiscard]] HBITMAP LoadPicture(std::string_view name, UINT dpi, int width, int height);
 
 // The control whose id is id, or nullptr.
-[[nodiscard]] NativeControl* ControlById(Form::Native& native, int id);
+[[nodiscard]] NativeControl* ControlById(Form::NativeParts& native, int id);
 
 }  // namespace harmcalc::ui::win32
