@@ -16,6 +16,7 @@ test_packages=(
     xvfb xauth x11-utils strace hyperfine time mawk procps python3
     binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
+    libjpeg-turbo-progs
 )
 # Wine's recommends pull in a desktop's worth of libraries it does not need here.
 test_packages_without_recommends=(wine wine64 fonts-wine)

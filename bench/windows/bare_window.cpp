@@ -1,6 +1,8 @@
 // A bare Win32 window of the main window's size (464 x 347 client pixels at 96 dpi, scaled to
-// the screen's dpi) with the same frame, class icon and manifest, and nothing in it: what the
-// window system costs before the program adds anything. Ends once its first paint is done.
+// the screen's dpi) with the same frame and class icon, and nothing in it: what the window
+// system costs before the program adds anything. Built twice: with the program's manifest
+// (visual styles, dpi awareness), the floor the program is measured against, and plain. Ends
+// once its first paint is done.
 
 #include <windows.h>
 
@@ -38,6 +40,15 @@ int main() {
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = WindowProc;
     window_class.hInstance = instance;
+    // The program's icon, large and small, as its form class has them (ui/win32/icon.rc).
+    window_class.hIcon =
+        static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
+    window_class.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
+    if (window_class.hIcon == nullptr || window_class.hIconSm == nullptr)
+        return 2;
     window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = L"BareWindow";

@@ -4,30 +4,14 @@
 #include "ui/win32/win32_internal.h"
 // After windows.h, which they build on.
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <utility>
 
-#include "common/regional.h"
-
 namespace harmcalc::ui {
-
-namespace win32 {
-
-// A result label reads as the value it shows: its name follows its text.
-void SetAccessibleName(HWND control, const std::wstring& name) {
-    if (IAccPropServices* services = State().accessibility) {
-        services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                 PROPID_ACC_NAME, name.c_str());
-    }
-}
-
-}  // namespace win32
 
 namespace {
 
@@ -114,13 +98,15 @@ std::string Narrow(std::wstring_view text) {
 }
 
 Form::NativeParts::~NativeParts() {
+    auto& forms = State().forms;
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     if (window != nullptr)
         DestroyWindow(window);
 }
 
 Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<NativeParts>()) {
-    EnsureCom();
     NativeParts& native = *native_;
+    State().forms.push_back(&native);
     const std::wstring caption = Widen(layout.caption);
     native.window =
         CreateWindowExW(kFormExStyle, MAKEINTATOM(FormClass()), caption.c_str(), kFormStyle,
@@ -152,17 +138,19 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
             native.first_focusable = hwnd;
         native.controls.push_back(MakeControl(*control, hwnd, result));
         native.by_name.emplace(control->name, native.controls.back().get());
+        Subclass(*native.controls.back());
     }
 
     // The tab order does not put each title just before its control, so screen readers get
     // the name from the accessibility service rather than from the neighbouring label.
     for (const TitleLayout& title : layout.titles) {
-        const NativeControl& control = ControlNamed<NativeControl>(*this, title.control);
-        if (const auto* label = dynamic_cast<const Label*>(&control); label != nullptr) {
-            SetAccessibleName(label->hwnd(), Widen(label->layout().caption));
+        NativeControl& control = ControlNamed<NativeControl>(*this, title.control);
+        if (auto* label = dynamic_cast<Label*>(&control); label != nullptr) {
+            label->full_text = Widen(label->layout().caption);
+            SetAccessibleName(*label, label->full_text);
             continue;
         }
-        SetAccessibleName(control.hwnd(), Widen(AccessibleName(layout, title)));
+        SetAccessibleName(control, Widen(AccessibleName(layout, title)));
     }
 
     const UINT dpi = GetDpiForWindow(native.window);
@@ -223,15 +211,26 @@ void Hide(Form& form) {
     ShowWindow(form.Native().window, SW_HIDE);
 }
 
+std::string AccessibleName(const Form& form, std::string_view name) {
+    return Narrow(ControlNamed<NativeControl>(form, name).accessible_name);
+}
+
+bool AccessibilityStarted() {
+    return State().accessibility != nullptr;
+}
+
 std::string Text(const TextBox& box) {
     return WindowText(box.hwnd());
 }
 
 void SetCaption(Label& label, std::string_view caption) {
-    const std::wstring text = Widen(caption);
-    SetWindowTextW(label.hwnd(), text.c_str());
-    if (label.is_result())
-        SetAccessibleName(label.hwnd(), text);
+    if (label.is_result()) {
+        label.full_text = Widen(caption);
+        ShowResult(*NativeOf(GetParent(label.hwnd())), label);
+        SetAccessibleName(label, label.full_text);
+    } else {
+        SetWindowTextW(label.hwnd(), Widen(caption).c_str());
+    }
     UpdateWindow(label.hwnd());
 }
 
@@ -260,13 +259,6 @@ void ShowWarningBox(Form& parent, std::string_view title, std::string_view text)
     const std::wstring wide_title = Widen(title);
     const std::wstring wide_text = Widen(text);
     MessageBoxW(Window(parent), wide_text.c_str(), wide_title.c_str(), MB_OK | MB_ICONWARNING);
-}
-
-// Asked of the system on every pass, as before.
-std::string_view RegionalDecimalSeparator() {
-    static std::string separator;
-    separator = DecimalSeparator();
-    return separator;
 }
 
 }  // namespace harmcalc::ui

@@ -4,6 +4,9 @@
 
 #include "ui/win32/win32_toolkit.h"
 
+#include <string>
+#include <vector>
+
 struct IWICImagingFactory;
 struct IAccPropServices;
 
@@ -18,17 +21,27 @@ inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, whic
 struct Toolkit {
     ATOM form_class = 0;
     bool ended = false;
-    IWICImagingFactory* imaging = nullptr;
-    IAccPropServices* accessibility = nullptr;
     bool com_tried = false;
     bool com_initialised = false;  // ours to undo
+    HMODULE ole32 = nullptr;
+    // Each made on first need: the imaging component for a picture that must be scaled, the
+    // accessibility service when a client first asks for a window's objects.
+    IWICImagingFactory* imaging = nullptr;
+    bool imaging_tried = false;
+    IAccPropServices* accessibility = nullptr;
+    bool accessibility_tried = false;
+    std::vector<Form::NativeParts*> forms;  // every live form, to name its controls then
+    std::string decimal_separator;          // empty until looked up
 };
 [[nodiscard]] Toolkit& State();
 
-// COM services the windows use, made on first need; tests and tools that build forms without
-// an Application get them too. Undone by ReleaseCom.
+// COM on the user-interface thread, started on first need; tests and tools that build forms
+// without an Application get it too. ReleaseCom lets go of every COM object and undoes it.
 void EnsureCom();
 void ReleaseCom();
+// CoCreateInstance of an in-process server. COM comes from ole32.dll, loaded by EnsureCom: the
+// program imports none of it, so a start that needs no COM never maps it.
+HRESULT CreateInstance(REFCLSID class_id, REFIID interface_id, void** object);
 
 template <class Interface>
 void Release(Interface*& object) {
@@ -37,8 +50,20 @@ void Release(Interface*& object) {
         object = nullptr;
     }
 }
-// A result label reads as the value it shows: its name follows its text.
-void SetAccessibleName(HWND control, const std::wstring& name);
+// The name a screen reader announces for control: kept, and given to the accessibility
+// service once it has been started.
+void SetAccessibleName(NativeControl& control, std::wstring name);
+// Starts the accessibility service (COM with it) and gives it every name kept so far: when a
+// client first asks a control for its object, never before.
+void StartAccessibility();
+
+// The subclass through which every control gets the behaviour of win32_controls.cpp.
+void Subclass(NativeControl& control);
+// Shows a result label's full_text, cut with an ellipsis when it is wider than the label.
+void ShowResult(Form::NativeParts& native, Label& label);
+
+// The user's regional settings changed: the separator is looked up again when next asked for.
+void RegionalSettingsChanged();
 
 // The class of every form, registered on first use.
 [[nodiscard]] ATOM FormClass();
@@ -54,6 +79,8 @@ void DpiChanged(Form::NativeParts& native, UINT dpi, const RECT& suggested);
 // from the drawing that suits the dpi; nullptr when it cannot be had.
 [[nodiscard]] HBITMAP LoadPicture(std::string_view name, UINT dpi, int width, int height);
 
+// The form whose window is window.
+[[nodiscard]] Form::NativeParts* NativeOf(HWND window);
 // The control whose id is id, or nullptr.
 [[nodiscard]] NativeControl* ControlById(Form::NativeParts& native, int id);
 

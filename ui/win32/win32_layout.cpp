@@ -2,6 +2,8 @@
 // for the window's density.
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "ui/win32/win32_internal.h"
@@ -22,12 +24,50 @@ namespace harmcalc::ui::win32 {
 
 namespace {
 
-// A control font: always bold "MS Sans Serif" in the Cyrillic character set.
+HFONT CreateBoldCyrillicFont(LONG height, const wchar_t* face) {
+    return CreateFontW(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, kCyrillicCharset,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, face);
+}
+
+// The character height (without internal leading) the font realises on the screen.
+LONG RealisedEmHeight(HFONT font) {
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    const BOOL measured = GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return measured ? metrics.tmHeight - metrics.tmInternalLeading : 0;
+}
+
+// The face of the system's default GUI font, the last resort.
+std::wstring DefaultGuiFace() {
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+    return font.lfFaceName;
+}
+
+// A control font: bold "MS Sans Serif" in the Cyrillic character set. The bitmap face comes in
+// the sizes of 96 dpi only, and the font mapper gives its nearest size for any other, so the
+// text would stop growing with the window: away from 96 dpi, where the height realised is not
+// the one asked for, the scalable face of the same design, or the default GUI face, at it.
 HFONT CreateControlFont(double points, UINT dpi) {
-    const std::wstring face = Widen(kControlFontFamily);
-    return CreateFontW(FontHeight(points, dpi), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                       kCyrillicCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, face.c_str());
+    const LONG height = FontHeight(points, dpi);
+    // At 96 dpi the face as the windows have always asked for it, whatever the system makes of
+    // it (under English settings a substitute with Cyrillic letters).
+    if (dpi == 96)
+        return CreateBoldCyrillicFont(height, Widen(kControlFontFamily).c_str());
+    const std::wstring faces[] = {Widen(kControlFontFamily), L"Microsoft Sans Serif",
+                                  DefaultGuiFace()};
+    for (std::size_t i = 0; i + 1 < std::size(faces); ++i) {
+        const HFONT font = CreateBoldCyrillicFont(height, faces[i].c_str());
+        if (font != nullptr && RealisedEmHeight(font) == -height)
+            return font;
+        if (font != nullptr)
+            DeleteObject(font);
+    }
+    return CreateBoldCyrillicFont(height, faces[std::size(faces) - 1].c_str());
 }
 
 // The toolkit's default font: the system's message font at the window's dpi.
@@ -79,6 +119,10 @@ void LayOut(Form::NativeParts& native, UINT dpi) {
         // After the picture: a bitmap static sizes itself to its bitmap.
         SetWindowPos(control->hwnd(), nullptr, Scale(layout.left, dpi), Scale(layout.top, dpi),
                      width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // What fits is measured anew in the new font and width.
+        if (auto* label = dynamic_cast<Label*>(control.get());
+            label != nullptr && label->is_result())
+            ShowResult(native, *label);
     }
     InvalidateRect(native.window, nullptr, TRUE);
 }

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include "common/regional.h"
+
 namespace harmcalc::ui {
 
 namespace win32 {
@@ -17,27 +19,56 @@ Toolkit& State() {
     return toolkit;
 }
 
+namespace {
+
+// An entry point of ole32.dll, or nullptr.
+template <class Function>
+Function* Ole32Entry(const char* name) {
+    const HMODULE ole32 = State().ole32;
+    if (ole32 == nullptr)
+        return nullptr;
+    // Through a function type without parameters, as a cast between function types must go.
+    return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(ole32, name)));
+}
+
+}  // namespace
+
 void EnsureCom() {
     Toolkit& toolkit = State();
     if (toolkit.com_tried)
         return;
     toolkit.com_tried = true;
+    toolkit.ole32 = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    auto* initialise = Ole32Entry<decltype(CoInitializeEx)>("CoInitializeEx");
     // RPC_E_CHANGED_MODE (a multithreaded apartment already) still lets us create the objects.
     toolkit.com_initialised =
-        SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                     IID_PPV_ARGS(&toolkit.imaging));
-    CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                     reinterpret_cast<void**>(&toolkit.accessibility));
+        initialise != nullptr &&
+        SUCCEEDED(initialise(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+}
+
+HRESULT CreateInstance(REFCLSID class_id, REFIID interface_id, void** object) {
+    EnsureCom();
+    auto* create = Ole32Entry<decltype(CoCreateInstance)>("CoCreateInstance");
+    if (create == nullptr)
+        return E_NOINTERFACE;
+    return create(class_id, nullptr, CLSCTX_INPROC_SERVER, interface_id, object);
 }
 
 void ReleaseCom() {
     Toolkit& toolkit = State();
     Release(toolkit.imaging);
     Release(toolkit.accessibility);
+    toolkit.imaging_tried = false;
+    toolkit.accessibility_tried = false;
     toolkit.com_tried = false;
-    if (std::exchange(toolkit.com_initialised, false))
-        CoUninitialize();
+    if (std::exchange(toolkit.com_initialised, false)) {
+        if (auto* uninitialise = Ole32Entry<decltype(CoUninitialize)>("CoUninitialize"))
+            uninitialise();
+    }
+}
+
+void RegionalSettingsChanged() {
+    State().decimal_separator.clear();
 }
 
 }  // namespace win32
@@ -52,6 +83,13 @@ void End() {
 
 bool Ended() {
     return State().ended;
+}
+
+std::string_view RegionalDecimalSeparator() {
+    std::string& separator = State().decimal_separator;
+    if (separator.empty())
+        separator = DecimalSeparator();
+    return separator;
 }
 
 void DispatchMessageOfLoop(MSG& message) {
@@ -76,7 +114,6 @@ Application::Application(int&, char**) : native_(std::make_unique<Native>()) {
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&controls);
-    win32::EnsureCom();
 }
 
 Application::~Application() {

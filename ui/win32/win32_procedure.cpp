@@ -9,10 +9,6 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"HarmcalcForm";
 
-Form::NativeParts* NativeOf(HWND window) {
-    return reinterpret_cast<Form::NativeParts*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
 CommandButton* FocusedButton(Form::NativeParts& native) {
     const HWND focus = GetFocus();
     for (const auto& control : native.controls) {
@@ -83,6 +79,11 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
                 }
             }
             break;
+        case WM_SETTINGCHANGE:
+            // Sent to every top-level window; "intl" names the regional settings.
+            if (lparam != 0 && lstrcmpiW(reinterpret_cast<const wchar_t*>(lparam), L"intl") == 0)
+                RegionalSettingsChanged();
+            break;
         case WM_DPICHANGED:
             DpiChanged(*native, HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
             return 0;
@@ -116,6 +117,10 @@ ATOM FormClass() {
     window_class.lpszClassName = kFormClass;
     toolkit.form_class = RegisterClassExW(&window_class);
     return toolkit.form_class;
+}
+
+Form::NativeParts* NativeOf(HWND window) {
+    return reinterpret_cast<Form::NativeParts*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 NativeControl* ControlById(Form::NativeParts& native, int id) {

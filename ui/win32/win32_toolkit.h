@@ -35,6 +35,10 @@ class NativeControl {
     [[nodiscard]] const ControlLayout& layout() const { return layout_; }
     [[nodiscard]] HWND hwnd() const { return window_; }
 
+    // The name a screen reader announces, empty for none of its own: given to the accessibility
+    // service once a client asks for the control's object.
+    std::wstring accessible_name;
+
   private:
     const ControlLayout& layout_;
     HWND window_;
@@ -52,6 +56,10 @@ class Label : public NativeControl {
     Label(const ControlLayout& layout, HWND window, bool result)
         : NativeControl(layout, window), result_(result) {}
     [[nodiscard]] bool is_result() const { return result_; }
+
+    // A result's whole text, and whether the label shows it cut for want of width.
+    std::wstring full_text;
+    bool elided = false;
 
   private:
     bool result_;
@@ -87,6 +95,7 @@ struct Form::NativeParts {
     std::map<std::string_view, NativeControl*, std::less<>> by_name;
     HWND first_focusable = nullptr;
     HWND saved_focus = nullptr;  // the focus when the window was last deactivated
+    HWND tooltip = nullptr;      // made for the first result shown cut
     std::function<void()> on_frame_close;
 
     // The fonts and the picture made for one dpi, deleted with it: after a re-layout the old
@@ -116,6 +125,12 @@ struct Form::NativeParts {
 // The window's text, in UTF-8.
 [[nodiscard]] std::string WindowText(HWND window);
 
+// The name the toolkit gives the accessibility service for the control called name (for a
+// result, its whole value), whether or not this system's service passes it on.
+[[nodiscard]] std::string AccessibleName(const Form& form, std::string_view name);
+// Whether a client has asked for an accessible object and the service has been started.
+[[nodiscard]] bool AccessibilityStarted();
+
 // Twips of a layout to pixels at dpi: the 96-dpi pixels scaled to the window's density.
 [[nodiscard]] int Scale(int twips, UINT dpi);
 // The character height of a control font of points at dpi (negative: the em height).
@@ -129,9 +144,9 @@ void DispatchMessageOfLoop(MSG& message);
 // Whether End has been called and the loop not yet left.
 [[nodiscard]] bool Ended();
 
-// The emblem's resource id in the executable.
+// The emblem's resource id in the executable: a bitmap at its own size, for 96 dpi.
 inline constexpr int kEmblemResource = 101;
-// The emblem drawn at twice its size, for 144 dpi and more.
+// The emblem drawn at twice its size, a JPEG, for every density above 96 dpi.
 inline constexpr int kEmblemDoubleDensityResource = 103;
 // The name of the icon group: the executable's own icon, which every window takes as its class
 // icon. The program gets it with its version record; tests and tools from ui/win32/icon.rc.

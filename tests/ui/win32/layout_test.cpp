@@ -150,7 +150,10 @@ class Win32Layout : public Win32WindowTest, public ::testing::WithParamInterface
                 EXPECT_EQ(requested.lfHeight, metrics.lfMessageFont.lfHeight);
                 continue;
             }
-            EXPECT_EQ(Narrow(requested.lfFaceName), "MS Sans Serif");
+            // Elsewhere a scalable face where the bitmap one lacks the size (density_test.cpp).
+            if (dpi == 96) {
+                EXPECT_EQ(Narrow(requested.lfFaceName), "MS Sans Serif");
+            }
             EXPECT_EQ(requested.lfHeight, -std::lround(control.points * dpi / 72.0));
             EXPECT_EQ(requested.lfWeight, FW_BOLD);
             EXPECT_EQ(requested.lfCharSet, 204);
@@ -159,14 +162,12 @@ class Win32Layout : public Win32WindowTest, public ::testing::WithParamInterface
             if (!CyrillicControlFaceInstalled())
                 continue;
             const RealisedFont realised = Realised(hwnd);
-            EXPECT_EQ(realised.face, "MS Sans Serif");
+            if (dpi == 96) {
+                EXPECT_EQ(realised.face, "MS Sans Serif");
+            }
             EXPECT_GE(realised.weight, FW_BOLD);
             EXPECT_EQ(realised.charset, 204);
-            // The bitmap face comes in the sizes of 96 dpi only; at other densities it gives
-            // the nearest one.
-            if (dpi == 96 || realised.scalable) {
-                EXPECT_EQ(realised.em_height, -requested.lfHeight);
-            }
+            EXPECT_EQ(realised.em_height, -requested.lfHeight);
         }
     }
 };
