@@ -96,6 +96,14 @@ LRESULT CALLBACK ControlProcedure(HWND window, UINT message, WPARAM wparam, LPAR
                 SendMessageW(window, LB_SETCURSEL, 0, 0);
                 return 0;
             }
+            // And End the last, where the list box alone would take the first.
+            if (wparam == VK_END && !ControlHeld() &&
+                SendMessageW(window, LB_GETCURSEL, 0, 0) == LB_ERR) {
+                const LRESULT rows = SendMessageW(window, LB_GETCOUNT, 0, 0);
+                if (rows > 0)
+                    SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(rows - 1), 0);
+                return 0;
+            }
             break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(window, ControlProcedure, id);
