@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QStyleFactory>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +183,39 @@ QAccessibleInterface* ResultAccessibleFor(const QString&, QObject* object) {
     return new ResultAccessible(*label);
 }
 
+// Windows stops the caret's blink five seconds after the last input (its CaretTimeout), and
+// so do these windows: each blink repaints the box, and a box of 32,767 characters lays out
+// the whole of its text each time.
+constexpr int kCaretBlinksForMs = 5000;
+
+struct CaretBlink {
+    QTimer timeout;
+    int flash_ms = 0;  // the blink's period while it is stopped
+
+    CaretBlink() {
+        timeout.setSingleShot(true);
+        timeout.setInterval(kCaretBlinksForMs);
+        QObject::connect(&timeout, &QTimer::timeout, &timeout, [this] {
+            flash_ms = QApplication::cursorFlashTime();
+            if (flash_ms > 0)
+                QApplication::setCursorFlashTime(0);
+        });
+    }
+
+    // Input again: the caret blinks, for a while.
+    void Resume() {
+        if (flash_ms > 0 && QApplication::cursorFlashTime() == 0)
+            QApplication::setCursorFlashTime(flash_ms);
+        flash_ms = 0;
+        timeout.start();
+    }
+};
+
+CaretBlink& TheCaretBlink() {
+    static CaretBlink blink;
+    return blink;
+}
+
 // The separator the windows write results with, until the regional settings change.
 std::optional<std::string>& KnownDecimalSeparator() {
     static std::optional<std::string> separator;
@@ -275,6 +309,20 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPushButton::keyPressEvent(event);
+}
+
+bool TextBox::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusIn:
+        case QEvent::InputMethod:
+            TheCaretBlink().Resume();
+            break;
+        default:
+            break;
+    }
+    return QLineEdit::event(event);
 }
 
 void Label::SetValue(const QString& value) {

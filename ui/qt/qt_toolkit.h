@@ -21,9 +21,13 @@ class QKeyEvent;
 
 namespace harmcalc::ui {
 
+// Its caret stops blinking a few seconds after the last input, as on Windows.
 class TextBox : public QLineEdit {
   public:
     using QLineEdit::QLineEdit;
+
+  protected:
+    bool event(QEvent* event) override;
 };
 
 // A result label shows its value elided with "…" when the value is wider than the label; the
