@@ -162,10 +162,15 @@ double FieldValue(std::string_view text) {
 }
 
 bool IsStrictNumber(std::string_view text) {
-    const ScannedNumber number = ScanNumber(text);
-    return number.has_mantissa_digits &&
-           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(number.end), text.end(),
-                       IsIgnoredBlank);
+    // Blanks around the number but none inside it: "1 2" and "- 5" are typos, not 12 and -5.
+    const auto first = std::find_if_not(text.begin(), text.end(), IsIgnoredBlank);
+    const auto last =
+        std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), IsIgnoredBlank).base();
+    const std::string_view number(first, last);
+    if (std::any_of(number.begin(), number.end(), IsIgnoredBlank))
+        return false;
+    const ScannedNumber scanned = ScanNumber(number);
+    return scanned.has_mantissa_digits && scanned.end == number.size();
 }
 
 bool RoundsSafely(float value) {
@@ -270,18 +275,18 @@ std::string ResultText(float value, std::string_view decimal_separator) {
     return text;
 }
 
-std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {
-    assert(IsShowable(coefficient));
-    ShownValue = static_cast<float>(coefficient);
-    RoundToHundredths(ShownValue);
-    return ResultText(ShownValue, decimal_separator);
-}
-
 char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out) {
     assert(IsShowable(coefficient));
     ShownValue = static_cast<float>(coefficient);
     RoundToHundredths(ShownValue);
     return WriteResultText(ShownValue, decimal_separator, out);
+}
+
+std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {
+    std::string text(kResultTextMaxLength + decimal_separator.size(), '\0');
+    text.resize(static_cast<std::size_t>(
+        WriteDisplayCoefficient(coefficient, decimal_separator, text.data()) - text.data()));
+    return text;
 }
 
 }  // namespace harmcalc

@@ -19,8 +19,8 @@ extern float ShownValue;
 // that cannot continue the number; a text without a number reads as 0. Never fails.
 [[nodiscard]] double FieldValue(std::string_view text);
 
-// True when the whole text is one number in FieldValue's grammar, with at least one digit, and
-// nothing else but the blanks FieldValue skips: "12mA", "2,5", "5O" and "" are not. For the
+// True when the text is blanks, one number in FieldValue's grammar with at least one digit and
+// no blank inside, and blanks: "12mA", "2,5", "5O", "1 2", "- 5" and "" are not. For the
 // companion's strict reading, which catches typos that a text box reads silently.
 [[nodiscard]] bool IsStrictNumber(std::string_view text);
 

@@ -90,7 +90,7 @@ TEST_P(StrictNumbers, AreOneNumberAndBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(
     DisplayPath, StrictNumbers,
-    ::testing::Values(StrictCase{"Whole", "12", true}, StrictCase{"Blanks", " 1 2.5 \t", true},
+    ::testing::Values(StrictCase{"Whole", "12", true}, StrictCase{"Blanks", " \t12.5 \t", true},
                       StrictCase{"Exponent", "-1.5E-3", true}, StrictCase{"PointFirst", ".5", true},
                       StrictCase{"PointLast", "5.", true}, StrictCase{"Plus", "+5", true},
                       StrictCase{"Empty", "", false}, StrictCase{"BlanksOnly", "  ", false},
@@ -100,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StrictCase{"ExponentWithoutDigits", "1E", false},
                       StrictCase{"ExponentAlone", "E5", false},
                       StrictCase{"CarriageReturn", "5\r", false},
-                      StrictCase{"Infinity", "inf", false}),
+                      StrictCase{"Infinity", "inf", false}, StrictCase{"BlankInside", "1 2", false},
+                      StrictCase{"BlankAfterSign", "- 5", false},
+                      StrictCase{"BlanksAroundExponent", " 1.5 E 3 ", false},
+                      StrictCase{"BlankInExponent", "1.5E- 3", false},
+                      StrictCase{"BlankAfterPoint", "1. 5", false}),
     testing_support::ByName());
 
 TEST(FieldValue, ReadsAMegabyteOfDigits) {

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "calc/pass.h"
@@ -34,16 +35,18 @@ CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
 }
 
 void CalculationWindow::ShowPass(const Ordinates& ordinates) {
-    // Each coefficient's display path ends with its caption before the next one starts.
-    const PassStatus status = RunPass(
-        ordinates, RegionalDecimalSeparator(),
-        [this](std::size_t i, const std::string& text) { SetCaption(*result_labels_[i], text); });
-    if (status == PassStatus::Shown)
+    const std::string_view separator = RegionalDecimalSeparator();
+    std::string room(PassTextRoom(separator.size()), '\0');
+    const PassReport pass = WritePass(ordinates, separator, room.data());
+    if (pass.status == PassStatus::Shown) {
+        for (std::size_t i = 0; i < pass.texts.size(); ++i)
+            SetCaption(*result_labels_[i], pass.texts[i]);
         return;
+    }
     // No partial result: a stale one beside a warning would mislead.
     for (Label* label : result_labels_)
         SetCaption(*label, {});
-    Warn(*this, status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
+    Warn(*this, pass.status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
 }
 
 }  // namespace harmcalc::ui

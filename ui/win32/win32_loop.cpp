@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "common/regional.h"
+#include "common/window_regional.h"
 
 namespace harmcalc::ui {
 
@@ -88,7 +88,7 @@ bool Ended() {
 std::string_view RegionalDecimalSeparator() {
     std::string& separator = State().decimal_separator;
     if (separator.empty())
-        separator = DecimalSeparator();
+        separator = WindowDecimalSeparator();
     return separator;
 }
 
