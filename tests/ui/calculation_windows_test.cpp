@@ -4,7 +4,10 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QTimer>
 
 #include "calc/display_path.h"
 #include "tests/test_names.h"
@@ -110,6 +113,32 @@ TEST_F(QtWindowTest, TextBoxesHoldAtMost32767Characters) {
     EXPECT_EQ(Box(form, "Text1").text().size(), 32767);
     Box(form, "Text2").setText(QString(40000, u'2'));
     EXPECT_EQ(Box(form, "Text2").text().size(), 32767);
+}
+
+// The menu of an elided result copies its whole value, not the elided text it shows.
+TEST_F(QtWindowTest, AnElidedResultsMenuCopiesItsWholeValue) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    TypeBoxes(form, {"10", "0", "0", "0", "9.9999"});
+    Click(Button(form, "Command1"));
+    auto& total = static_cast<Label&>(LabelOf(form, "Label12"));
+    const std::string whole = Shown({"1.581131E+07"})[0];
+    ASSERT_TRUE(total.Elided());
+    QApplication::clipboard()->clear();
+    QString offered;
+    QTimer::singleShot(0, &total, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        offered = menu->actions().front()->text();
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            total.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&total, &event);
+    EXPECT_EQ(offered, QStringLiteral("Копировать"));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), whole);
 }
 
 // The separator is looked up once: a change of the settings that the windows were not told of
