@@ -207,7 +207,16 @@ inline const std::vector<ListCase> kListCases = {
     {"ControlSpaceClearsTheRow",
      {{ListAction::Down}, {ListAction::Down}, {ListAction::ControlSpace}},
      -1},
+    {"ControlSpaceTakesTheClearedRowAgain",
+     {{ListAction::Down},
+      {ListAction::Down},
+      {ListAction::ControlSpace},
+      {ListAction::ControlSpace}},
+     1},
     {"ControlClickClearsTheRow", {{ListAction::Click, 3}, {ListAction::ControlClick, 3}}, -1},
+    {"ControlClickOnAnotherRowSelectsIt",
+     {{ListAction::Click, 3}, {ListAction::ControlClick, 5}},
+     5},
 };
 
 // Results too wide for their labels at the layout's size: each must show whole or elided with

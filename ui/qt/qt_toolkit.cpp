@@ -379,11 +379,6 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Space && (event->modifiers() & Qt::ControlModifier)) {
-        clearSelection();
-        event->accept();
-        return;
-    }
     QListWidget::keyPressEvent(event);
 }
 

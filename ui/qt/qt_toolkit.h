@@ -61,7 +61,8 @@ class CommandButton : public QPushButton {
 };
 
 // With no row selected, the first Up, Down or Home selects the first row, as in the Win32 list
-// box; Ctrl+Space and Ctrl+click clear the selected row.
+// box. Ctrl+Space and Ctrl+click clear the selected row (and Ctrl+Space takes it again), as Qt's
+// single selection does.
 class ListBox : public QListWidget {
   public:
     using QListWidget::QListWidget;
