@@ -1,7 +1,9 @@
 #include "cli/batch.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -16,6 +18,8 @@ namespace harmcalc::cli {
 namespace {
 
 constexpr std::string_view kStandardInputName = "<stdin>";
+constexpr std::string_view kLineTooLong = "line too long to hold in memory";
+constexpr std::string_view kOutOfMemory = "out of memory";
 
 // The answers of a batch's cases: a line of text each, or a JSON object each.
 class AnswerWriter {
@@ -63,45 +67,55 @@ class AnswerWriter {
 };
 
 // One input's lines through the writer; false when any line was malformed or reading failed.
+// A line that memory cannot hold or answer is an error like a malformed one, and the lines
+// after it are still read.
 bool RunInput(InputFile& input, std::string_view name, BatchOptions options, AnswerWriter& writer,
               Output& out) {
     bool ok = true;
-    LineReader reader(input);
-    std::string message;
+    LineReader reader(input, out);
     std::uint64_t number = 0;
+    const auto diagnose_line = [&](std::string_view reason) {
+        std::array<char, 24> digits{};
+        const char* const end =
+            std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        Diagnose({name, ":", std::string_view(digits.data(), end), ": ", reason});
+        ok = false;
+    };
     while (const auto read = reader.Next()) {
         ++number;
-        std::string_view line = *read;
+        std::string_view line = read->text;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        // Blank and comment lines keep the output in step with the input, line for line.
-        if (line.empty() || line.front() == '#') {
+        if (!read->held) {
+            writer.WriteError(std::nullopt, kLineTooLong);
+            diagnose_line(kLineTooLong);
+        } else if (line.empty() || line.front() == '#') {
+            // Blank and comment lines keep the output in step with the input, line for line.
             if (!options.json) {
-                out.Append(*read);
+                out.Append(read->text);
                 out.Append("\n");
             }
-            continue;
-        }
-        const CaseFields fields = SplitLine(line);
-        const ParsedCase parsed =
-            ParseCase(fields.kind, fields.Values(), fields.value_count, options.strict);
-        if (parsed.ordinates) {
-            writer.WriteCase(*parsed.kind, *parsed.ordinates);
         } else {
-            writer.WriteError(parsed.kind, parsed.error);
-            message.assign(name);
-            message += ':';
-            message += std::to_string(number);
-            message += ": ";
-            message += parsed.error;
-            Diagnose(message);
-            ok = false;
+            const CaseFields fields = SplitLine(line);
+            try {
+                const ParsedCase parsed =
+                    ParseCase(fields.kind, fields.Values(), fields.value_count, options.strict);
+                if (parsed.ordinates) {
+                    writer.WriteCase(*parsed.kind, *parsed.ordinates);
+                } else {
+                    writer.WriteError(parsed.kind, parsed.error);
+                    diagnose_line(parsed.error);
+                }
+            } catch (const std::bad_alloc&) {
+                writer.WriteError(KindOf(fields.kind), kOutOfMemory);
+                diagnose_line(kOutOfMemory);
+            }
         }
         if (out.Failed())
             return ok;
     }
     if (reader.Error() != 0) {
-        Diagnose(std::string(name) + ": read error: " + Reason(reader.Error()));
+        Diagnose({name, ": read error: ", Reason(reader.Error())});
         ok = false;
     }
     return ok;
@@ -119,21 +133,27 @@ int RunBatch(std::span<const std::string_view> files, BatchOptions options,
 
     int status = kExitOk;
     for (const std::string_view file : files) {
-        const bool standard = file == kStandardInputOperand;
-        std::string name(kStandardInputName);
-        if (!standard) {
-            name.clear();
-            AppendEscaped(name, file);
-        }
-        InputFile input =
-            standard ? InputFile::StandardInput(closed.input) : InputFile::Open(std::string(file));
-        if (!input.IsOpen()) {
-            Diagnose(name + ": " + Reason(input.Error()));
+        try {
+            const bool standard = file == kStandardInputOperand;
+            std::string name(kStandardInputName);
+            if (!standard) {
+                name.clear();
+                AppendEscaped(name, file);
+            }
+            InputFile input = standard ? InputFile::StandardInput(closed.input)
+                                       : InputFile::Open(std::string(file));
+            if (!input.IsOpen()) {
+                Diagnose({name, ": ", Reason(input.Error())});
+                status = kExitFailed;
+                continue;
+            }
+            if (!RunInput(input, name, options, writer, out))
+                status = kExitFailed;
+        } catch (const std::bad_alloc&) {
+            // Not even an input's name or buffer: the next input may still fit.
+            Diagnose(kOutOfMemory);
             status = kExitFailed;
-            continue;
         }
-        if (!RunInput(input, name, options, writer, out))
-            status = kExitFailed;
         if (out.Failed())
             break;
     }

@@ -38,6 +38,14 @@ std::string StrictError(std::span<const std::string_view> values) {
 
 }  // namespace
 
+std::optional<Kind> KindOf(std::string_view word) {
+    if (word == "se")
+        return Kind::SingleEnded;
+    if (word == "pp")
+        return Kind::PushPull;
+    return std::nullopt;
+}
+
 std::string_view KindWord(Kind kind) {
     return kind == Kind::SingleEnded ? "se" : "pp";
 }
@@ -67,8 +75,8 @@ CaseFields SplitLine(std::string_view line) {
 ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> values,
                      std::size_t value_count, bool strict) {
     ParsedCase parsed;
-    if (kind == "se") {
-        parsed.kind = Kind::SingleEnded;
+    parsed.kind = KindOf(kind);
+    if (parsed.kind == Kind::SingleEnded) {
         if (value_count != kSingleEndedValues) {
             parsed.error = "se takes 5 values, got " + std::to_string(value_count);
             return parsed;
@@ -85,8 +93,7 @@ ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> va
         parsed.ordinates = o;
         return parsed;
     }
-    if (kind == "pp") {
-        parsed.kind = Kind::PushPull;
+    if (parsed.kind == Kind::PushPull) {
         if (value_count != kPushPullValues && value_count != kPushPullValues + 1) {
             parsed.error = "pp takes 3 values and an optional row, got " +
                            std::to_string(value_count) + " values";

@@ -48,6 +48,8 @@ struct ParsedCase {
 [[nodiscard]] ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> values,
                                    std::size_t value_count, bool strict);
 
+// The kind a word names, if it names one.
+[[nodiscard]] std::optional<Kind> KindOf(std::string_view word);
 // The word a kind has in the input and in JSON: se or pp.
 [[nodiscard]] std::string_view KindWord(Kind kind);
 // The words a status has in the companion's output.

@@ -1,5 +1,8 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
+#include <exception>
+#include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,10 +62,10 @@ constexpr std::string_view kHelpBody =
     "  Values are read as the windows' text boxes read them: blanks are skipped anywhere,\n"
     "  then an optional sign, digits with at most one full stop and an optional exponent\n"
     "  (E, optional sign, digits); the rest of the text is ignored (12mA reads as 12, 2,5\n"
-    "  as 2) and a text without a number reads as 0. With --strict, a value must be one such\n"
-    "  number with at least one digit and nothing else but blanks: 5O, 12mA, 2,5 and an\n"
-    "  empty value are errors. Results follow the regional settings (LC_ALL, LC_NUMERIC,\n"
-    "  LANG): a comma under Russian ones.\n"
+    "  as 2) and a text without a number reads as 0. With --strict, a value must be blanks,\n"
+    "  one such number with at least one digit and no blank inside, and blanks: 5O, 12mA,\n"
+    "  2,5, 1 2, - 5 and an empty value are errors. Results follow the regional settings\n"
+    "  (LC_ALL, LC_NUMERIC, LANG): a comma under Russian ones.\n"
     "\n"
     "Batch format:\n"
     "  Each line holds tab-separated fields: se and five values, or pp, three values and an\n"
@@ -71,7 +74,9 @@ constexpr std::string_view kHelpBody =
     "  one line: the four results separated by tabs, undefined (the fundamental's amplitude\n"
     "  is zero), out-of-range, or error, with FILE:LINE and the reason on standard error\n"
     "  (<stdin> for standard input). Empty lines and lines starting with # are copied as\n"
-    "  they are, so that the output lines up with the input.\n"
+    "  they are, so that the output lines up with the input. A line too long to hold in\n"
+    "  memory is an error too, and the lines after it are still read. Each answer is out\n"
+    "  before the batch waits for more input, so a program can drive it a line at a time.\n"
     "\n"
     "JSON output:\n"
     "  One object per case, on one line; comment and empty lines give none. Members: kind\n"
@@ -79,10 +84,11 @@ constexpr std::string_view kHelpBody =
     "  shown), texts (the four results as shown, or null), Harm2, Harm3, Harm4, HarmTotal\n"
     "  and A1 to A4 before any rounding, and mean_shift, the shift of the mean anode current\n"
     "  from Ia0 that the five ordinates imply, ((Iamax + Iamin) + 2 (Ia1 + Ia2)) / 6 - Ia0\n"
-    "  (for pp, of the five push-pull ordinates built from the three values). Numbers are in\n"
-    "  the shortest form that reads back exactly, always with a full stop; a value that is\n"
-    "  infinite or not a number is null. An error object has kind (null when unknown),\n"
-    "  status and message only.\n"
+    "  (for pp, of the five push-pull ordinates built from the three values). Numbers have\n"
+    "  the shortest digits that read back exactly, a full stop, and always a fraction or an\n"
+    "  exponent, so that every reader takes them as floating point: 130.0, 0.25,\n"
+    "  2.6666666666666665e21. A value that is infinite or not a number is null. An error\n"
+    "  object has kind (null when unknown), status and message only.\n"
     "  Each case object then has the stage analysis (null where a figure does not exist\n"
     "  or the case is not shown): B1 to B4, the amplitudes with their signs (i = Ia0 +\n"
     "  mean_shift + B1 cos t + B2 cos 2t + B3 cos 3t + B4 cos 4t, t the grid drive's\n"
@@ -115,8 +121,9 @@ constexpr std::string_view kHelpBody =
     "  0      the results were written; in a batch, also when lines are undefined or\n"
     "         out-of-range\n"
     "  1      single form: the case is undefined or out of range; batch: a line is\n"
-    "         malformed (error), a FILE cannot be opened or read; any form: the output\n"
-    "         cannot be written; --plot: the picture cannot be written\n"
+    "         malformed or too long to hold in memory (error), a FILE cannot be opened or\n"
+    "         read; any form: the output cannot be written, or memory runs out; --plot: the\n"
+    "         picture cannot be written\n"
     "  2      usage error: unknown option, wrong number of values, bad ROW, or (--strict)\n"
     "         a value that is not a number, in the single form; --drive or --plot with\n"
     "         --batch, --plot without FILE, --plot - with --json or --drive\n"
@@ -143,7 +150,7 @@ struct Options {
 // Writes what is left, reporting a failure once; the exit status to return.
 int Finish(harmcalc::cli::Output& out, int status) {
     if (!out.Flush()) {
-        harmcalc::cli::Diagnose("write error: " + harmcalc::cli::Reason(out.Error()));
+        harmcalc::cli::Diagnose({"write error: ", harmcalc::cli::Reason(out.Error())});
         return kExitFailed;
     }
     return status;
@@ -159,15 +166,9 @@ int UsageError(std::string_view message) {
     return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    // Before anything opens a descriptor: a closed standard output must still fail as one.
-    const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
-    harmcalc::cli::UseBinaryStandardStreams();
-    harmcalc::cli::Output out(closed.output);
-
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+// The companion's work once its descriptors are safe; the exit status.
+int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescriptors closed,
+        harmcalc::cli::Output& out) {
     Options options;
     std::size_t first_operand = 0;
     for (; first_operand < args.size(); ++first_operand) {
@@ -242,4 +243,25 @@ int main(int argc, char* argv[]) {
         return Finish(out, kExitFailed);
     }
     return Finish(out, kExitOk);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Before anything opens a descriptor: a closed standard output must still fail as one.
+    const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
+    harmcalc::cli::UseBinaryStandardStreams();
+    // Whatever fails, the program ends with a message and with the answers it has, never by an
+    // abort: a batch answers a line that memory cannot hold itself, this is for the rest.
+    std::optional<harmcalc::cli::Output> out;
+    try {
+        out.emplace(closed.output);
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        return Run(args, closed, *out);
+    } catch (const std::bad_alloc&) {
+        harmcalc::cli::Diagnose("out of memory");
+    } catch (const std::exception& error) {
+        harmcalc::cli::Diagnose({"internal error: ", error.what()});
+    }
+    return out ? Finish(*out, kExitFailed) : kExitFailed;
 }

@@ -227,14 +227,14 @@ std::optional<std::string> WriteFileWhole(const std::string& path, std::string_v
         temporary = path + ".tmp-" + std::string(suffix.data(), end);
         fd = OpenNew(temporary);
         if (fd < 0 && errno != EEXIST)
-            return Reason(errno);
+            return std::string(Reason(errno));
     }
     if (fd < 0)
-        return Reason(EEXIST);
+        return std::string(Reason(EEXIST));
 
     const auto discard = [&](int error) {
         std::remove(temporary.c_str());
-        return Reason(error);
+        return std::string(Reason(error));
     };
     while (!bytes.empty()) {
         const long written = WriteSome(fd, bytes.data(), bytes.size());

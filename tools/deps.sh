@@ -17,8 +17,8 @@ test_packages=(
     python3-lxml librsvg2-bin fonts-dejavu-core
     binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
-    libjpeg-turbo-progs
     locales
+    libjpeg-turbo-progs
 )
 # Wine's recommends pull in a desktop's worth of libraries it does not need here.
 test_packages_without_recommends=(wine wine64 fonts-wine)

@@ -41,9 +41,9 @@ int main() {
     window_class.lpfnWndProc = WindowProc;
     window_class.hInstance = instance;
     // The program's icon, large and small, as its form class has them (ui/win32/icon.rc).
-    window_class.hIcon =
-        static_cast<HICON>(LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
+    window_class.hIcon = static_cast<HICON>(
+        LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                   GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR | LR_SHARED));
     window_class.hIconSm = static_cast<HICON>(
         LoadImageW(instance, L"IDI_ICON1", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                    GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));

@@ -8,6 +8,9 @@
 # is met, non-zero only when a program fails to build or run.
 #
 #   bash bench/windows/startup.sh [RUNS]     RUNS of each program, 20 by default
+#
+# HARMCALC_WINDOWS_BUILD=DIR times the programs already built in DIR (a tree of the windows
+# preset) instead of building build/windows.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # Bash's clock and awk's numbers both use the locale's decimal mark; keep it a point.
@@ -20,14 +23,16 @@ if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
 fi
 readonly time_target=1.10 size_target=1048576
 
-if [[ -z ${HARMCALC_WINE_ENV:-} ]]; then
+if [[ -z ${HARMCALC_WINE_ENV:-} && -z ${HARMCALC_WINDOWS_BUILD:-} ]]; then
     cmake --preset windows >/dev/null
     cmake --build --preset windows --target harmcalc harmcalc-startup-probe bare-win32-window \
         bare-win32-window-plain >/dev/null
+fi
+if [[ -z ${HARMCALC_WINE_ENV:-} ]]; then
     exec bash tools/windows/wine-env.sh run bash "$0" "$@"
 fi
 
-build=build/windows
+build=${HARMCALC_WINDOWS_BUILD:-build/windows}  # another tree of the windows preset, if given
 probe=$build/bench/windows/harmcalc-startup-probe.exe
 bare=$build/bench/windows/bare-win32-window.exe
 plain=$build/bench/windows/bare-win32-window-plain.exe

@@ -134,7 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown kind '" + std::string(39, 'x') + "Ж\xE2\x80\xA6' (expected se or pp)"},
         EchoCase{"RowField", "pp\t1\t2\t3\t1\x1b", "row must be 1 to 10 or empty, got '1\\x1b'"},
         EchoCase{"ManyFieldsAreCounted", "se" + std::string(100000, '\t'),
-                 "se takes 5 values, got 100000"}),
+                 "se takes 5 values, got 100000"},
+        // U+009F, the last C1 control, and an overlong form of '/'.
+        EchoCase{"LastC1Control", "\xc2\x9f", "unknown kind '\\xc2\\x9f' (expected se or pp)"},
+        EchoCase{"OverlongThreeBytes", "\xe0\x80\xaf",
+                 "unknown kind '\\xe0\\x80\\xaf' (expected se or pp)"}),
     harmcalc::testing_support::ByName());
 
 TEST(Cli, BatchReadsFilesInOrder) {
@@ -182,6 +186,62 @@ TEST(Cli, BatchTakesALongLine) {
     const ProcessRun run =
         RunCli("--batch", "se\t" + std::string(300000, ' ') + "100\t75\t50\t27\t5\n");
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "2.62\t0.35\t0.52\t2.7\n");
+}
+
+// Lines as other systems and other habits write them.
+struct BatchCase {
+    std::string name;
+    std::string args;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err = {};
+};
+
+class BatchLines : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchLines, AreAnsweredAsExpected) {
+    const auto& c = GetParam();
+    const ProcessRun run = RunCli(c.args, c.input);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, BatchLines,
+    ::testing::Values(
+        BatchCase{"DashIsStandardInput", "--batch -", "se\t100\t75\t50\t27\t5\n", 0,
+                  "2.62\t0.35\t0.52\t2.7\n"},
+        BatchCase{"DashAfterOptions", "--json --batch -", "xx\n", 1,
+                  "{\"kind\":null,\"status\":\"error\",\"message\":\"unknown kind 'xx' "
+                  "(expected se or pp)\"}\n",
+                  "harmcalc-cli: <stdin>:1: unknown kind 'xx' (expected se or pp)\n"},
+        BatchCase{"CrlfPushPullWithRow", "--batch", "pp\t120\t75\t40\t3\r\n", 0,
+                  "0.46\t7.69\t0.23\t7.71\n"},
+        BatchCase{"CrlfStrict", "--strict --batch", "se\t100\t75\t50\t27\t5\r\n", 0,
+                  "2.62\t0.35\t0.52\t2.7\n"},
+        // Copied as it is: the carriage return stays, so that the output lines up in kind too.
+        BatchCase{"CrlfCommentKeepsItsCarriageReturn", "--batch", "# header\r\n\r\n", 0,
+                  "# header\r\n\r\n"},
+        BatchCase{"StrictBlankInside", "--strict --batch", "se\t1 2\t75\t50\t27\t5\n", 1, "error\n",
+                  "harmcalc-cli: <stdin>:1: IAMAX is not a number: '1 2'\n"},
+        BatchCase{"StrictBlankAfterSign", "--strict --batch", "pp\t120\t- 5\t40\n", 1, "error\n",
+                  "harmcalc-cli: <stdin>:1: IA1 is not a number: '- 5'\n"},
+        BatchCase{"StrictBlanksInExponent", "--strict --batch", "se\t100\t75\t50\t27\t 1.5 E 3 \n",
+                  1, "error\n", "harmcalc-cli: <stdin>:1: IAMIN is not a number: ' 1.5 E 3 '\n"},
+        BatchCase{"StrictBlanksAround", "--strict --batch", "se\t 100 \t75\t50\t27\t5\n", 0,
+                  "2.62\t0.35\t0.52\t2.7\n"}),
+    harmcalc::testing_support::ByName());
+
+// A long line from a pipe, which hands it over a few kilobytes at a time; its reader once moved
+// the whole unfinished line for every piece.
+TEST(Cli, BatchTakesALongLineFromAPipe) {
+    const std::string line = "se\t" + std::string(64 << 20, ' ') + "100\t75\t50\t27\t5\n";
+    const std::string input = (ScratchDirectory() / "in").string();
+    const ProcessRun run = RunWith({"--batch", line, "C", " ", "", "cat '" + input + "' | "});
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "2.62\t0.35\t0.52\t2.7\n");
 }
 

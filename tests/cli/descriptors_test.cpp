@@ -5,7 +5,9 @@
 
 #include "tests/test_names.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/cli/run_cli.h"
 
@@ -35,7 +37,7 @@ TEST_P(WriteErrors, AreReportedOnce) {
     std::string input;
     for (int i = 0; i < 20000; ++i)
         input += "se\t100\t75\t50\t27\t5\n";
-    const ProcessRun run = RunWith({c.args, input, "C", "", c.out_redirect});
+    const ProcessRun run = RunWith({c.args, input, "C", "", c.out_redirect, ""});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "harmcalc-cli: write error: " + c.reason + "\n");
 }
@@ -64,7 +66,7 @@ TEST(Cli, ClosedPipeEndsQuietly) {
     std::string input;
     for (int i = 0; i < 200000; ++i)
         input += "se\t100\t75\t50\t27\t5\n";
-    const ProcessRun run = RunWith({"--batch", input, "C", "", "| head -n 1 >/dev/null"});
+    const ProcessRun run = RunWith({"--batch", input, "C", "", "| head -n 1 >/dev/null", ""});
     EXPECT_EQ(run.err, "");
 }
 
@@ -72,12 +74,12 @@ TEST(Cli, ClosedPipeEndsQuietly) {
 // argument and refuses to open a directory.
 TEST(Cli, ReadErrorsAreReported) {
     const bool windows = WindowsTarget();
-    const ProcessRun directory = RunWith({"--batch", "", "C", "</", ""});
+    const ProcessRun directory = RunWith({"--batch", "", "C", "</", "", ""});
     EXPECT_EQ(directory.status, 1);
     EXPECT_EQ(directory.err, std::string("harmcalc-cli: <stdin>: read error: ") +
                                  (windows ? "Invalid argument" : "Is a directory") + "\n");
 
-    const ProcessRun closed = RunWith({"--batch", "", "C", "<&-", ""});
+    const ProcessRun closed = RunWith({"--batch", "", "C", "<&-", "", ""});
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err, std::string("harmcalc-cli: <stdin>: read error: ") +
                               (windows ? "Invalid argument" : "Bad file descriptor") + "\n");
@@ -90,5 +92,65 @@ TEST(Cli, ReadErrorsAreReported) {
 }
 
 #endif
+
+}  // namespace
+
+namespace {
+
+// Each diagnostic reaches standard error in one write, so that programs sharing it never
+// interleave parts of their lines: the writes recorded by a library loaded into the companion.
+struct OneWriteCase {
+    std::string name;
+    std::string args;
+    std::string input;
+    std::size_t lines;  // of standard error, each a write of its own
+};
+
+class Diagnostics : public ::testing::TestWithParam<OneWriteCase> {};
+
+// The recorded writes, each "LENGTH:BYTES".
+std::vector<std::string> RecordedWrites(const std::string& log) {
+    std::vector<std::string> writes;
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t colon = log.find(':', at);
+        const std::size_t length = std::stoul(log.substr(at, colon - at));
+        writes.push_back(log.substr(colon + 1, length));
+        at = colon + 1 + length;
+    }
+    return writes;
+}
+
+TEST_P(Diagnostics, AreOneWriteEach) {
+    if (WindowsTarget())
+        GTEST_SKIP() << "no library can be loaded into a Windows program this way";
+    const auto& c = GetParam();
+    const std::filesystem::path log = ScratchDirectory().string() + "-writes";
+    std::filesystem::remove(log);
+    // AddressSanitizer's run-time otherwise insists on coming first.
+    const std::string prefix =
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD='" +
+        RecordWritesLibrary() + "' HARMCALC_TEST_WRITES='" + log.string() + "' ";
+    const ProcessRun run = RunWith({c.args, c.input, "C", "", "", prefix});
+    const std::vector<std::string> writes = RecordedWrites(ReadFile(log));
+    std::filesystem::remove(log);
+    ASSERT_EQ(writes.size(), c.lines) << run.err;
+    std::string joined;
+    for (const std::string& write : writes) {
+        EXPECT_EQ(write.rfind("harmcalc-cli: ", 0), 0U) << write;
+        EXPECT_EQ(write.back(), '\n') << write;
+        joined += write;
+    }
+    EXPECT_EQ(joined, run.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Diagnostics,
+                         ::testing::Values(OneWriteCase{"BatchLines", "--batch - no-such-file",
+                                                        "xx\nse\t1\nse\t1\t1\t1\t1\t1\n", 3},
+                                           OneWriteCase{"StrictValue", "--strict --batch",
+                                                        "pp\t5O\t1\t1\n", 1},
+                                           // The message, the usage and the hint together.
+                                           OneWriteCase{"UsageError", "--fast", "", 1},
+                                           OneWriteCase{"Undefined", "se 1 1 1 1 1", "", 1}),
+                         harmcalc::testing_support::ByName());
 
 }  // namespace

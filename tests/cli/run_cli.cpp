@@ -48,6 +48,28 @@ std::string CliPath() {
     return WindowsTarget() ? WindowsBuild() : HARMCALC_CLI_PATH;
 }
 
+bool AddressSanitizerBuild() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+std::string RecordWritesLibrary() {
+    return HARMCALC_CLI_RECORD_WRITES;
+}
+
+std::string FailLargeAllocationsLibrary() {
+    return HARMCALC_CLI_FAIL_LARGE_ALLOCATIONS;
+}
+
 int ExitStatus(int raw) {
 #ifdef _WIN32
     return raw;
@@ -65,8 +87,8 @@ ProcessRun RunWith(const Invocation& call) {
     const std::string out_part =
         call.out_redirect.empty() ? ">'" + out.string() + "'" : call.out_redirect;
     // Standard error first, so that a pipe after the output still leaves it to the companion.
-    const std::string command = "LC_ALL=" + call.locale + " '" + CliPath() + "' " + call.args +
-                                " " + in_part + " 2>'" + err.string() + "' " + out_part;
+    const std::string command = call.prefix + "LC_ALL=" + call.locale + " '" + CliPath() + "' " +
+                                call.args + " " + in_part + " 2>'" + err.string() + "' " + out_part;
     ProcessRun run;
     run.status = ExitStatus(std::system(command.c_str()));
     run.out = ReadFile(out);
@@ -76,7 +98,7 @@ ProcessRun RunWith(const Invocation& call) {
 }
 
 ProcessRun RunCli(const std::string& args, const std::string& input, const std::string& locale) {
-    return RunWith({args, input, locale, "", ""});
+    return RunWith({args, input, locale, "", "", ""});
 }
 
 std::string Results(const std::string& h2, const std::string& h3, const std::string& h4,

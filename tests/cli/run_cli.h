@@ -27,6 +27,16 @@ bool WindowsTarget();
 // (HARMCALC_CLI_WINDOWS) or the one built beside these tests.
 std::string CliPath();
 
+// True when the companion and these tests are built with AddressSanitizer, whose allocator
+// reserves terabytes of address space and takes no library loaded before it: memory limits and
+// interposed functions are left to the other builds.
+bool AddressSanitizerBuild();
+
+// The libraries the tests load into the companion (LD_PRELOAD): one records its writes to
+// standard error (record_writes.cpp), one fails large allocations (fail_large_allocations.cpp).
+std::string RecordWritesLibrary();
+std::string FailLargeAllocationsLibrary();
+
 // The exit status of a std::system call, or -1 when the command did not exit.
 int ExitStatus(int raw);
 
@@ -36,6 +46,7 @@ struct Invocation {
     std::string locale = "C";
     std::string in_redirect;   // instead of the input file, e.g. "<&-"
     std::string out_redirect;  // instead of the output file, e.g. ">/dev/full"
+    std::string prefix;        // shell text before the command, e.g. "ulimit -v 100000; "
 };
 
 // Runs the companion through the shell with the given arguments, standard input and locale.

@@ -44,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"BeyondUnicode", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80",
                    "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
         EscapeCase{"FourBytes", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
-        EscapeCase{"Truncated", "\xe2\x82", "\\xe2\\x82", "\"\\ufffd\\ufffd\""}),
+        EscapeCase{"Truncated", "\xe2\x82", "\\xe2\\x82", "\"\\ufffd\\ufffd\""},
+        // The last C1 control is valid UTF-8, which JSON may hold as it is.
+        EscapeCase{"LastC1Control", "\xc2\x9f", "\\xc2\\x9f", "\"\xc2\x9f\""},
+        EscapeCase{"FirstNonControl", "\xc2\xa0", "\xc2\xa0", "\"\xc2\xa0\""},
+        EscapeCase{"OverlongThreeBytes", "\xe0\x80\xaf", "\\xe0\\x80\\xaf",
+                   "\"\\ufffd\\ufffd\\ufffd\""}),
     harmcalc::testing_support::ByName());
 
 }  // namespace

@@ -108,10 +108,14 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
     NativeParts& native = *native_;
     State().forms.push_back(&native);
     const std::wstring caption = Widen(layout.caption);
-    native.window =
-        CreateWindowExW(kFormExStyle, MAKEINTATOM(FormClass()), caption.c_str(), kFormStyle,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                        nullptr, GetModuleHandleW(nullptr), &native);
+    // Made at its size for the density it will most likely have, the system's; laid out again
+    // below if it has another.
+    const UINT likely_dpi = GetDpiForSystem();
+    const SIZE frame =
+        FrameSize(Scale(layout.width, likely_dpi), Scale(layout.height, likely_dpi), likely_dpi);
+    native.window = CreateWindowExW(kFormExStyle, MAKEINTATOM(FormClass()), caption.c_str(),
+                                    kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.cx, frame.cy,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), &native);
     // Without a window system to reach (Wine with no X server, a service session) no window
     // can be made; say so and end as on Linux, instead of running with no windows at all. The
     // first window is made right after start-up, so this is where that shows.
@@ -200,10 +204,13 @@ std::string WindowText(HWND window) {
 
 void Show(Form& form) {
     Form::NativeParts& native = form.Native();
-    ShowWindow(native.window, SW_SHOW);
-    SetForegroundWindow(native.window);
+    // The activation that showing brings gives the focus to the first control (WM_ACTIVATE);
+    // the calls after it only make sure, and cost nothing when it has happened.
     native.saved_focus = native.first_focusable;
-    if (native.first_focusable != nullptr)
+    ShowWindow(native.window, SW_SHOW);
+    if (GetForegroundWindow() != native.window)
+        SetForegroundWindow(native.window);
+    if (native.first_focusable != nullptr && GetFocus() != native.first_focusable)
         SetFocus(native.first_focusable);
 }
 

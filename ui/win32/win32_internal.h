@@ -70,6 +70,8 @@ void RegionalSettingsChanged();
 
 // Places, sizes, fonts and the picture for dpi.
 void LayOut(Form::NativeParts& native, UINT dpi);
+// The outer size of a window whose client area is width x height at dpi.
+[[nodiscard]] SIZE FrameSize(int width, int height, UINT dpi);
 // Sizes the window for a client area of width x height at the window's dpi.
 void SetClientSize(Form::NativeParts& native, int left, int top, int width, int height, UINT flags);
 // The window moved to a screen of another density.

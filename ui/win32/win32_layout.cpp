@@ -79,14 +79,13 @@ HFONT CreateDefaultFont(UINT dpi) {
     return nullptr;
 }
 
-// The outer size of a window whose client area is width x height at dpi.
+}  // namespace
+
 SIZE FrameSize(int width, int height, UINT dpi) {
     RECT rect{0, 0, width, height};
     AdjustWindowRectExForDpi(&rect, kFormStyle, FALSE, kFormExStyle, dpi);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
-
-}  // namespace
 
 // Old fonts and pictures go only after every control has let go of them.
 void LayOut(Form::NativeParts& native, UINT dpi) {
@@ -131,10 +130,14 @@ void LayOut(Form::NativeParts& native, UINT dpi) {
 // one asked.
 void SetClientSize(Form::NativeParts& native, int left, int top, int width, int height,
                    UINT flags) {
+    RECT client{};
+    GetClientRect(native.window, &client);
+    // A window made at its size already: no round trip to the window system.
+    if ((flags & SWP_NOMOVE) != 0 && client.right == width && client.bottom == height)
+        return;
     const SIZE frame = FrameSize(width, height, native.dpi);
     SetWindowPos(native.window, nullptr, left, top, frame.cx, frame.cy,
                  flags | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT client{};
     GetClientRect(native.window, &client);
     if (client.right != width || client.bottom != height) {
         SetWindowPos(native.window, nullptr, 0, 0, frame.cx + width - client.right,

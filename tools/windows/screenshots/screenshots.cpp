@@ -112,6 +112,8 @@ int wmain(int argc, wchar_t* argv[]) {
     int no_argc = 0;
     harmcalc::ui::Application application(no_argc, nullptr);
     const std::wstring folder = argc > 1 ? argv[1] : L"docs";
+    // The windows start COM only where they need it; the PNG encoder needs it here.
+    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     IWICImagingFactory* imaging = nullptr;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, reinterpret_cast<void**>(&imaging)))) {
@@ -143,5 +145,7 @@ int wmain(int argc, wchar_t* argv[]) {
         ok = Save(*imaging, push_pull, folder, L"win32-push-pull-window.png") && ok;
     }
     imaging->Release();
+    if (com)
+        CoUninitialize();
     return ok ? 0 : 1;
 }
