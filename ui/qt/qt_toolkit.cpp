@@ -126,11 +126,9 @@ QWidget* CreateControl(const ControlLayout& layout, QWidget& form) {
             break;
         }
         case ControlKind::CommandButton: {
-            auto* button = new CommandButton(caption, &form);
-            // Enter in a text box must start no pass.
-            button->setAutoDefault(false);
-            button->setDefault(false);
-            widget = button;
+            // Outside a dialog no button is a default one, so Enter in a text box starts no
+            // pass; the window tests press it to hold that.
+            widget = new CommandButton(caption, &form);
             break;
         }
         case ControlKind::ListBox: {
