@@ -37,6 +37,9 @@ if [ "$settings" = ru ]; then
 fi
 export WINEPREFIX
 export WINEDEBUG=-all
+# No launchers or icons in the user's home, whatever overrides the caller set (Wine takes the
+# later of two entries).
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 # The foreground mode keeps Ctrl+C reaching an interactive program; the kill ends one that
 # ignores the first signal.
 exec env -u LANG -u LC_NUMERIC LC_ALL="$wine_locale" \
