@@ -35,16 +35,21 @@ without_menu_builder() {
     printf '%s' "${1:+$1;}winemenubuilder.exe=d"
 }
 
+# The server every Wine process of the prefix $1 talks to until the stop ends it. Without it,
+# each server exits a few seconds after its last client, and a process starting meanwhile fails
+# to connect. Its standard streams are not the caller's, which it would otherwise hold open.
+start_server() {
+    local prefix=$1
+    WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -p </dev/null >/dev/null \
+        2>>"$prefix.wineserver.log" ||
+        die "no Wine server for $prefix: $(cat "$prefix.wineserver.log")"
+}
+
 # wineboot, fonts and registry settings for one prefix; $2 is "en" or "ru".
 make_prefix() {
     local prefix=$1 settings=$2
     mkdir -p "$prefix"
-    # The server every Wine process of this prefix talks to until the stop ends it. Without it,
-    # each server exits a few seconds after its last client, and a process starting meanwhile
-    # fails to connect.
-    # Its standard streams are not the caller's, which it would otherwise hold open.
-    WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -p </dev/null >/dev/null \
-        2>"$prefix.wineserver.log" || die "no Wine server for $prefix: $(cat "$prefix.wineserver.log")"
+    start_server "$prefix"
     # Gecko and Mono are not needed and their install dialogs would wait for ever.
     WINEPREFIX=$prefix WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" \
         timeout "$boot_timeout" wineboot -i >/dev/null 2>&1 || die "wineboot failed in $prefix"
@@ -66,6 +71,13 @@ make_prefix() {
     } >"$reg"
     WINEPREFIX=$prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
         >/dev/null 2>&1 || die "regedit failed in $prefix"
+    # The desktop and the services wineboot started read the settings before regedit wrote
+    # them, and they live as long as the server: a new server starts them afresh with the
+    # settings, for the first process of the run; -w waits until the old one has gone.
+    WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -k &&
+        WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -w ||
+        die "the boot's Wine server in $prefix did not end"
+    start_server "$prefix"
 }
 
 # Drive Z: is the Unix root in every prefix.
@@ -163,8 +175,8 @@ case "${1:-}" in
         shift
         [[ ${1:-} == -- ]] && shift
         (($# > 0)) || die "run: no command given"
-        dir=$(mktemp -d "${TMPDIR:-/tmp}/harmcalc-wine.XXXXXX")
         home_before=$(home_listing)
+        dir=$(mktemp -d "${TMPDIR:-/tmp}/harmcalc-wine.XXXXXX")
         trap 'stop "$dir"' EXIT
         trap 'exit 130' INT TERM
         start "$dir"
