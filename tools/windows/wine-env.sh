@@ -72,12 +72,16 @@ make_prefix() {
     WINEPREFIX=$prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
         >/dev/null 2>&1 || die "regedit failed in $prefix"
     # The desktop and the services wineboot started read the settings before regedit wrote
-    # them, and they live as long as the server: a new server starts them afresh with the
-    # settings, for the first process of the run; -w waits until the old one has gone.
+    # them, and they would live as long as the server: a new server, and a second import that
+    # starts them afresh with the settings (-w waits until the old server has gone). Started
+    # here, with their streams away from the caller's, they serve the whole run; started by a
+    # test, they would hold that test's output open until the stop.
     WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -k &&
         WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -w ||
         die "the boot's Wine server in $prefix did not end"
     start_server "$prefix"
+    WINEPREFIX=$prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
+        </dev/null >/dev/null 2>&1 || die "regedit failed in $prefix"
 }
 
 # Drive Z: is the Unix root in every prefix.
