@@ -48,10 +48,18 @@ start_server() {
 # wineboot, fonts and registry settings for one prefix; $2 is "en" or "ru".
 make_prefix() {
     local prefix=$1 settings=$2
+    # Every Wine process here runs under the locale wine-run.sh gives the prefix: a process
+    # whose locale differs from the one the prefix last saw rewrites its regional settings, and
+    # one doing so while a test reads them shows the test the other settings.
+    local locale=C.UTF-8
+    [[ $settings == ru ]] && locale=ru_RU.UTF-8
+    in_prefix() {
+        env -u LANG -u LC_NUMERIC LC_ALL="$locale" WINEPREFIX="$prefix" "$@"
+    }
     mkdir -p "$prefix"
     start_server "$prefix"
     # Gecko and Mono are not needed and their install dialogs would wait for ever.
-    WINEPREFIX=$prefix WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" \
+    in_prefix WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" \
         timeout "$boot_timeout" wineboot -i >/dev/null 2>&1 || die "wineboot failed in $prefix"
     # Debian's Wine does not look for its own fonts, so every face would fall back.
     cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
@@ -69,18 +77,18 @@ make_prefix() {
             printf '"Locale"="00000409"\n"LocaleName"="en-US"\n"sDecimal"="."\n"sThousand"=","\n\n'
         fi
     } >"$reg"
-    WINEPREFIX=$prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
+    in_prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
         >/dev/null 2>&1 || die "regedit failed in $prefix"
     # The desktop and the services wineboot started read the settings before regedit wrote
     # them, and they would live as long as the server: a new server, and a second import that
     # starts them afresh with the settings (-w waits until the old server has gone). Started
     # here, with their streams away from the caller's, they serve the whole run; started by a
     # test, they would hold that test's output open until the stop.
-    WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -k &&
-        WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -w ||
+    in_prefix timeout "$reg_timeout" wineserver -k &&
+        in_prefix timeout "$reg_timeout" wineserver -w ||
         die "the boot's Wine server in $prefix did not end"
     start_server "$prefix"
-    WINEPREFIX=$prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
+    in_prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
         </dev/null >/dev/null 2>&1 || die "regedit failed in $prefix"
 }
 

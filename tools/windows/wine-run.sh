@@ -29,7 +29,8 @@ if [ -z "${HARMCALC_WINE_ENV:-}" ]; then
         bash "$(dirname "$0")/wine-env.sh" run -- "$0" "$@"
 fi
 # Wine takes the user's locale and the code page from the Unix locale's name (glibc need not
-# have it), and each prefix carries the matching regional settings in its registry.
+# have it), and each prefix carries the matching regional settings in its registry; wine-env.sh
+# makes each prefix under the same locale, so that no process finds it changed.
 wine_locale=C.UTF-8
 if [ "$settings" = ru ]; then
     WINEPREFIX=$HARMCALC_WINEPREFIX_RU
