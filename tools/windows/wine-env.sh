@@ -198,8 +198,7 @@ case "${1:-}" in
         set +a
         status=0
         "$@" || status=$?
-        # Compared once every Wine process has ended.
-        trap - EXIT
+        # Compared once every Wine process has ended (stopping twice is harmless).
         stop "$dir"
         if ! changes=$(diff <(printf '%s\n' "$home_before") <(home_listing)); then
             echo "wine-env.sh: the run changed $HOME:" >&2
