@@ -13,7 +13,54 @@ namespace {
 
 using harmcalc::FieldValue;
 
+// The room a window or the companion keeps for a pass's texts.
+using Room = std::array<char, harmcalc::PassTextRoom(1)>;
+
 void SingleEndedPass(benchmark::State& state) {
+    const std::array<std::string, 5> texts = {"100", "75", "50", "27", "5"};
+    Room room{};
+    for (auto _ : state) {
+        const harmcalc::Ordinates o{FieldValue(texts[0]), FieldValue(texts[1]),
+                                    FieldValue(texts[2]), FieldValue(texts[3]),
+                                    FieldValue(texts[4])};
+        auto pass = harmcalc::WritePass(o, ".", room.data());
+        benchmark::DoNotOptimize(pass);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(SingleEndedPass);
+
+void PushPullPass(benchmark::State& state) {
+    const std::array<std::string, 3> texts = {"120", "75", "40"};
+    Room room{};
+    for (auto _ : state) {
+        const double k = harmcalc::AsymmetryFromRow(2);
+        const auto o = harmcalc::PushPullOrdinates(FieldValue(texts[0]), FieldValue(texts[1]),
+                                                   FieldValue(texts[2]), k);
+        auto pass = harmcalc::WritePass(o, ".", room.data());
+        benchmark::DoNotOptimize(pass);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PushPullPass);
+
+// Typed texts with decimals, as read off a characteristic.
+void SingleEndedPassWithDecimals(benchmark::State& state) {
+    const std::array<std::string, 5> texts = {"20.155", "127.115", "114.566", "38.26", "74.315"};
+    Room room{};
+    for (auto _ : state) {
+        const harmcalc::Ordinates o{FieldValue(texts[0]), FieldValue(texts[1]),
+                                    FieldValue(texts[2]), FieldValue(texts[3]),
+                                    FieldValue(texts[4])};
+        auto pass = harmcalc::WritePass(o, ".", room.data());
+        benchmark::DoNotOptimize(pass);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(SingleEndedPassWithDecimals);
+
+// The older form, with its four strings.
+void SingleEndedPassIntoStrings(benchmark::State& state) {
     const std::array<std::string, 5> texts = {"100", "75", "50", "27", "5"};
     for (auto _ : state) {
         const harmcalc::Ordinates o{FieldValue(texts[0]), FieldValue(texts[1]),
@@ -23,19 +70,7 @@ void SingleEndedPass(benchmark::State& state) {
         benchmark::DoNotOptimize(outcome);
     }
 }
-BENCHMARK(SingleEndedPass);
-
-void PushPullPass(benchmark::State& state) {
-    const std::array<std::string, 3> texts = {"120", "75", "40"};
-    for (auto _ : state) {
-        const double k = harmcalc::AsymmetryFromRow(2);
-        const auto o = harmcalc::PushPullOrdinates(FieldValue(texts[0]), FieldValue(texts[1]),
-                                                   FieldValue(texts[2]), k);
-        auto outcome = harmcalc::RunPass(o, ".");
-        benchmark::DoNotOptimize(outcome);
-    }
-}
-BENCHMARK(PushPullPass);
+BENCHMARK(SingleEndedPassIntoStrings);
 
 void FieldValueAlone(benchmark::State& state) {
     const std::string text = " 12.5E1";
@@ -43,6 +78,16 @@ void FieldValueAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(FieldValue(text));
 }
 BENCHMARK(FieldValueAlone);
+
+// The common field, on the short path.
+void FieldValueShortDecimal(benchmark::State& state) {
+    std::string text = "127.115";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(FieldValue(text));
+    }
+}
+BENCHMARK(FieldValueShortDecimal);
 
 void ResultTextAlone(benchmark::State& state) {
     float value = 458.26F;

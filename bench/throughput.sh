@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Batch throughput of the companion against a plain mawk program that computes the same
 # formulas and prints four numbers a line, on a reproducible file of mixed se and pp lines:
-# best wall time of each over RUNS runs, their ratio against the 0.20 target, and the peak
+# best wall time of each over RUNS runs, their ratio against the 0.12 target, and the peak
 # resident memory of each. A report: exits 0 whether or not the target is met, non-zero only
 # when something fails to build or run.
 #
@@ -19,7 +19,7 @@ for n in "$lines" "$runs"; do
         exit 2
     fi
 done
-readonly target=0.20
+readonly target=0.12
 readonly seed=20261222
 
 for tool in mawk /usr/bin/time; do
@@ -43,7 +43,7 @@ echo "cases: $lines lines, $(wc -c <"$cases") bytes, md5 $(md5sum <"$cases" | cu
 
 # Best of the runs: the least disturbed by the rest of the machine. Prints seconds and KiB.
 measure() {
-    local best= memory=0 run seconds kib
+    local best='' memory=0 run seconds kib
     for ((run = 0; run < runs; run++)); do
         /usr/bin/time -f '%e %M' -o "$work/time" "$@" <"$cases" >"$work/out"
         read -r seconds kib <"$work/time"

@@ -7,166 +7,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <limits>
-#include <optional>
 #include <system_error>
+
+#include "calc/planted_fault.h"
 
 namespace harmcalc {
 
 float ShownValue = 0.0F;
-
-namespace {
-
-bool IsIgnoredBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Where the number at the start of a text stands, after a leading sign and up to its last digit,
-// found in one linear pass. Without its blanks it is in the form std::from_chars accepts.
-struct ScannedNumber {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool negative = false;
-    bool has_mantissa_digits = false;
-    // Decimal order of magnitude of the first significant digit plus the exponent, saturated;
-    // used only to tell an overflow from an underflow.
-    std::int64_t order = 0;
-};
-
-constexpr std::int64_t kOrderLimit = std::int64_t{1} << 40;
-
-std::int64_t Saturated(std::int64_t value) {
-    return std::clamp(value, -kOrderLimit, kOrderLimit);
-}
-
-ScannedNumber ScanNumber(std::string_view text) {
-    ScannedNumber number;
-    std::size_t i = 0;
-    const auto skip_blanks = [&](std::size_t& at) {
-        while (at < text.size() && IsIgnoredBlank(text[at]))
-            ++at;
-    };
-
-    skip_blanks(i);
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        number.negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t begin = i;
-
-    bool seen_point = false;
-    bool seen_significant = false;
-    std::int64_t integer_digits = 0;  // significant digits before the point
-    std::int64_t leading_zeros = 0;   // zeros after the point before the first significant one
-    std::size_t end = i;
-    for (; skip_blanks(i), i < text.size(); ++i) {
-        const char c = text[i];
-        if (IsDigit(c)) {
-            number.has_mantissa_digits = true;
-            if (c != '0')
-                seen_significant = true;
-            if (!seen_point && seen_significant) {
-                integer_digits = Saturated(integer_digits + 1);
-            } else if (seen_point && !seen_significant) {
-                leading_zeros = Saturated(leading_zeros + 1);
-            }
-        } else if (c == '.' && !seen_point) {
-            seen_point = true;
-        } else {
-            break;
-        }
-        end = i + 1;
-    }
-    if (!number.has_mantissa_digits)
-        return number;
-    number.order = integer_digits > 0 ? integer_digits : -leading_zeros;
-
-    // An exponent counts only when it has digits: "1.5E" and "1.5E+" read as 1.5.
-    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-        std::size_t j = i + 1;
-        skip_blanks(j);
-        bool exponent_negative = false;
-        if (j < text.size() && (text[j] == '-' || text[j] == '+')) {
-            exponent_negative = text[j] == '-';
-            ++j;
-        }
-        std::int64_t exponent = 0;
-        bool exponent_digits = false;
-        for (; skip_blanks(j), j < text.size() && IsDigit(text[j]); ++j) {
-            exponent = std::min(kOrderLimit, exponent * 10 + (text[j] - '0'));
-            exponent_digits = true;
-            end = j + 1;
-        }
-        if (exponent_digits) {
-            number.order = Saturated(number.order + (exponent_negative ? -exponent : exponent));
-        }
-    }
-
-    number.begin = begin;
-    number.end = end;
-    return number;
-}
-
-// Most fields hold a plain number with nothing inside it to skip: std::from_chars then stops
-// where the grammar stops, and the scan is not needed. Anything it might read otherwise (blanks
-// or an exponent letter where it stopped, a plus sign, an overflow) is left to the scan.
-std::optional<double> PlainNumber(std::string_view text) {
-    const char* const first = text.data();
-    const char* const last = first + text.size();
-    const char* const mantissa = first != last && *first == '-' ? first + 1 : first;
-    if (mantissa == last || !(IsDigit(*mantissa) || *mantissa == '.'))
-        return std::nullopt;
-    double value = 0.0;
-    const auto [stop, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc{})
-        return std::nullopt;
-    if (stop != last && (IsIgnoredBlank(*stop) || *stop == 'E' || *stop == 'e' || *stop == '.'))
-        return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
-double FieldValue(std::string_view text) {
-    if (const auto plain = PlainNumber(text))
-        return *plain;
-    const ScannedNumber number = ScanNumber(text);
-    if (!number.has_mantissa_digits)
-        return 0.0;
-
-    // Without blanks inside, the text itself is read and nothing is copied.
-    std::string_view characters = text.substr(number.begin, number.end - number.begin);
-    std::string compacted;
-    if (std::any_of(characters.begin(), characters.end(), IsIgnoredBlank)) {
-        compacted.reserve(characters.size());
-        std::copy_if(characters.begin(), characters.end(), std::back_inserter(compacted),
-                     [](char c) { return !IsIgnoredBlank(c); });
-        characters = compacted;
-    }
-
-    double magnitude = 0.0;
-    const char* const first = characters.data();
-    const char* const last = first + characters.size();
-    const auto [end, error] = std::from_chars(first, last, magnitude, std::chars_format::general);
-    assert(end == last);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-        // Beyond the double range: an infinity; below the smallest double: zero, the nearest.
-        magnitude = number.order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    return number.negative ? -magnitude : magnitude;
-}
-
-bool IsStrictNumber(std::string_view text) {
-    const ScannedNumber number = ScanNumber(text);
-    return number.has_mantissa_digits &&
-           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(number.end), text.end(),
-                       IsIgnoredBlank);
-}
 
 bool RoundsSafely(float value) {
     // The product with 1000 is exact in double; from 2^128 - 2^103 on it rounds to infinity
@@ -182,69 +30,116 @@ bool IsShowable(double coefficient) {
     return RoundsSafely(static_cast<float>(coefficient));
 }
 
-void RoundToHundredths(float& value) {
+namespace {
+
+// Below 2^23 in magnitude the thousandths count, its last digit and the hundredths count of the
+// six steps are exact whole numbers and the step to each is exact too: only the product with
+// 1000 and the last division by 100 round, and those two are done in single precision as
+// prescribed. Everything between is done in integers.
+constexpr float kWholeNumberProductLimit = 0x1p23F;
+
+constexpr bool kTieRaises = planted::kFault == planted::Fault::TieRoundedUp;
+constexpr bool kZeroKeptAsItIs = planted::kFault != planted::Fault::LostNegativeZero;
+
+struct Rounded {
+    float value = 0.0F;
+    // Whether the value is the float nearest to hundredths / 100 from the whole-number range.
+    bool counted = false;
+    std::int32_t hundredths = 0;
+};
+
+Rounded Round(float value) {
+    constexpr std::int16_t kThousand = 1000;
+    const float product = value * static_cast<float>(kThousand);
+    if (std::fabs(product) < kWholeNumberProductLimit) {
+        // The steps leave -0 as -0 and +0 as +0; the integers below would lose the sign.
+        if (kZeroKeptAsItIs && value == 0.0F)
+            return {value, true, 0};
+        auto thousandths = static_cast<std::int32_t>(product);  // toward zero, exact
+        if (static_cast<float>(thousandths) > product)
+            --thousandths;  // now the floor
+        std::int32_t hundredths = thousandths / 10;
+        std::int32_t digit = thousandths % 10;
+        if (digit < 0) {  // the floor of the quotient, as the steps take it
+            --hundredths;
+            digit += 10;
+        }
+        // Strictly greater: a thousandths digit of 5 is dropped.
+        if (digit > 5 || (kTieRaises && digit == 5))
+            ++hundredths;
+        return {static_cast<float>(hundredths) / 100.0F, true, hundredths};
+    }
+
     // Every step in single precision, each result rounded before the next uses it; the
     // integers are 16-bit in the original rule and enter as exact floats.
-    constexpr std::int16_t kThousand = 1000;
     constexpr std::int16_t kTen = 10;
     constexpr std::int16_t kFive = 5;
-
-    value = std::floor(value * static_cast<float>(kThousand));
+    value = std::floor(product);
     float hundredths = static_cast<float>(kTen) * std::floor(value / static_cast<float>(kTen));
     value = value - hundredths;
     hundredths = hundredths / 10.0F;
-    // Strictly greater: a thousandths digit of 5 is dropped.
     if (value > static_cast<float>(kFive))
         hundredths = hundredths + 1.0F;
-    value = hundredths / 100.0F;
+    return {hundredths / 100.0F};
 }
-
-namespace {
 
 constexpr float kExactHundredthsLimit = 16777.216F;
 
+char* WriteSeparator(std::string_view decimal_separator, char* out) {
+    if (decimal_separator.size() == 1) {
+        *out = decimal_separator.front();
+        return out + 1;
+    }
+    return std::copy(decimal_separator.begin(), decimal_separator.end(), out);
+}
+
 // A whole number of hundredths as a decimal: no trailing zeros, no separator when whole.
-char* WriteHundredths(bool negative, std::int64_t hundredths, std::string_view decimal_separator,
-                      char* out) {
-    if (negative)
-        *out++ = '-';
-    std::array<char, 8> digits{};
-    std::size_t count = 0;
-    for (std::int64_t rest = hundredths / 100; count == 0 || rest > 0; rest /= 10)
-        digits[count++] = static_cast<char>('0' + rest % 10);
-    while (count > 0)
-        *out++ = digits[--count];
-    const auto tenths = static_cast<char>('0' + hundredths / 10 % 10);
-    const auto last = static_cast<char>('0' + hundredths % 10);
-    if (tenths != '0' || last != '0') {
-        out = std::copy(decimal_separator.begin(), decimal_separator.end(), out);
-        *out++ = tenths;
-        if (last != '0')
-            *out++ = last;
+char* WriteHundredths(std::int32_t hundredths, std::string_view decimal_separator, char* out) {
+    *out = '-';
+    out += hundredths < 0 ? 1 : 0;
+    const auto magnitude = static_cast<std::uint32_t>(hundredths < 0 ? -hundredths : hundredths);
+    const std::uint32_t whole = magnitude / 100;
+    const std::uint32_t cents = magnitude % 100;
+    if (whole < 10) {
+        // Most coefficients: one digit before the separator.
+        *out++ = static_cast<char>('0' + whole);
+    } else {
+        std::array<char, 10> digits{};
+        auto* first = digits.end();
+        for (std::uint32_t rest = whole; rest > 0; rest /= 10)
+            *--first = static_cast<char>('0' + rest % 10);
+        out = std::copy(first, digits.end(), out);
+    }
+    if (cents != 0) {
+        out = WriteSeparator(decimal_separator, out);
+        *out++ = static_cast<char>('0' + cents / 10);
+        *out = static_cast<char>('0' + cents % 10);
+        out += cents % 10 != 0 ? 1 : 0;
     }
     return out;
 }
 
 }  // namespace
 
+void RoundToHundredths(float& value) {
+    value = Round(value).value;
+}
+
 char* WriteResultText(float value, std::string_view decimal_separator, char* out) {
     if (std::isnan(value)) {
         // The sign of a NaN means nothing to a reader.
         return std::copy_n("nan", 3, out);
     }
-    if (value == 0.0F) {
-        *out = '0';
-        return out + 1;
-    }
     // Below 16 777.216 what RoundToHundredths leaves is the float nearest to a whole number of
     // hundredths, and its seven-digit text is that number: written straight from the integer.
+    // Zero of either sign is 0 hundredths.
     const float magnitude = std::fabs(value);
     if (magnitude < kExactHundredthsLimit) {
         // Exact in double: 24 bits times 7.
         const auto hundredths =
-            static_cast<std::int64_t>(static_cast<double>(magnitude) * 100.0 + 0.5);
+            static_cast<std::int32_t>(static_cast<double>(magnitude) * 100.0 + 0.5);
         if (static_cast<float>(static_cast<double>(hundredths) / 100.0) == magnitude)
-            return WriteHundredths(value < 0.0F, hundredths, decimal_separator, out);
+            return WriteHundredths(value < 0.0F ? -hundredths : hundredths, decimal_separator, out);
     }
     // Seven significant digits, correctly rounded from the exact value (a tie goes to the even
     // digit), trailing zeros dropped, exponent form from 1E+07 and below 1E-04; infinities come
@@ -255,7 +150,7 @@ char* WriteResultText(float value, std::string_view decimal_separator, char* out
     assert(converted.ec == std::errc{});
     for (const char* p = text.data(); p != converted.ptr; ++p) {
         if (*p == '.') {
-            out = std::copy(decimal_separator.begin(), decimal_separator.end(), out);
+            out = WriteSeparator(decimal_separator, out);
         } else {
             *out++ = *p == 'e' ? 'E' : *p;
         }
@@ -270,18 +165,26 @@ std::string ResultText(float value, std::string_view decimal_separator) {
     return text;
 }
 
-std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {
-    assert(IsShowable(coefficient));
-    ShownValue = static_cast<float>(coefficient);
-    RoundToHundredths(ShownValue);
-    return ResultText(ShownValue, decimal_separator);
+char* RoundAndWriteResultText(float& value, std::string_view decimal_separator, char* out) {
+    const Rounded rounded = Round(value);
+    value = rounded.value;
+    // The text of a counted value is its whole hundredths: no division to find them again.
+    if (rounded.counted)
+        return WriteHundredths(rounded.hundredths, decimal_separator, out);
+    return WriteResultText(rounded.value, decimal_separator, out);
 }
 
 char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out) {
     assert(IsShowable(coefficient));
     ShownValue = static_cast<float>(coefficient);
-    RoundToHundredths(ShownValue);
-    return WriteResultText(ShownValue, decimal_separator, out);
+    return RoundAndWriteResultText(ShownValue, decimal_separator, out);
+}
+
+std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {
+    std::string text(kResultTextMaxLength + decimal_separator.size(), '\0');
+    text.resize(static_cast<std::size_t>(
+        WriteDisplayCoefficient(coefficient, decimal_separator, text.data()) - text.data()));
+    return text;
 }
 
 }  // namespace harmcalc

@@ -1,7 +1,7 @@
 #pragma once
 // The road of a number between the windows and the analysis: a typed text becomes a double
-// (FieldValue); a coefficient goes in single precision into ShownValue, is rounded there to
-// hundredths (RoundToHundredths) and written as a label's text (ResultText).
+// (FieldValue, in field_value.cpp); a coefficient goes in single precision into ShownValue, is
+// rounded there to hundredths (RoundToHundredths) and written as a label's text (ResultText).
 
 #include <cstddef>
 #include <string>
@@ -19,8 +19,8 @@ extern float ShownValue;
 // that cannot continue the number; a text without a number reads as 0. Never fails.
 [[nodiscard]] double FieldValue(std::string_view text);
 
-// True when the whole text is one number in FieldValue's grammar, with at least one digit, and
-// nothing else but the blanks FieldValue skips: "12mA", "2,5", "5O" and "" are not. For the
+// True when the text is blanks, one number in FieldValue's grammar with at least one digit and
+// no blank inside, and blanks: "12mA", "2,5", "5O", "1 2", "- 5" and "" are not. For the
 // companion's strict reading, which catches typos that a text box reads silently.
 [[nodiscard]] bool IsStrictNumber(std::string_view text);
 
@@ -50,12 +50,19 @@ inline constexpr std::size_t kResultTextMaxLength = 12;
 // separator; returns the end of the text. For callers that write many texts without allocating.
 char* WriteResultText(float value, std::string_view decimal_separator, char* out);
 
-// One whole display path for one coefficient: into ShownValue, rounded there, then its text.
+// RoundToHundredths on value, then its text written to out as WriteResultText writes it, in one
+// step that needs no second look at the rounded value to find its digits. Precondition:
+// RoundsSafely(value). For callers with a value of their own, such as a check run on many
+// threads; the display path itself goes through ShownValue.
+char* RoundAndWriteResultText(float& value, std::string_view decimal_separator, char* out);
+
+// One whole display path for one coefficient: into ShownValue, rounded there, then its text
+// written to out as WriteResultText writes it; returns the end of the text.
 // Precondition: IsShowable(coefficient).
+char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out);
+
+// The same display path, its text returned.
 [[nodiscard]] std::string DisplayCoefficient(double coefficient,
                                              std::string_view decimal_separator);
-
-// The same display path, its text written to out as WriteResultText writes it.
-char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out);
 
 }  // namespace harmcalc

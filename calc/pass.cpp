@@ -5,24 +5,22 @@
 #include <cstddef>
 #include <limits>
 
-#include "calc/display_path.h"
-
 namespace harmcalc {
 
-PassStatus CheckPass(const Ordinates& o, const HarmonicResult& r) {
-    // With finite ordinates the amplitudes can still overflow; an infinite or NaN ordinate never
-    // leaves A1 at exactly zero, so testing A1 first cannot hide one.
+PassStatus CheckPass(const Ordinates&, const HarmonicResult& r) {
+    // Tested first: with A1 at zero no coefficient can be formed, whatever else overflows. The
+    // quiescent ordinate does not enter A1, so an infinite one can stand beside a zero A1.
     if (r.A1 == 0.0)
         return PassStatus::Undefined;
-    const std::array<double, 9> must_be_finite = {o.Iamax, o.Ia1, o.Ia0, o.Ia2, o.Iamin,
-                                                  r.A1,    r.A2,  r.A3,  r.A4};
-    if (!std::all_of(must_be_finite.begin(), must_be_finite.end(),
-                     [](double x) { return std::isfinite(x); })) {
+    // Every ordinate enters some amplitude with a nonzero factor, so an ordinate that is not
+    // finite leaves an amplitude that is not finite either: the amplitudes alone tell.
+    const std::array<double, 4> amplitudes = {r.A1, r.A2, r.A3, r.A4};
+    if (!std::all_of(amplitudes.begin(), amplitudes.end(),
+                     [](double a) { return std::isfinite(a); })) {
         return PassStatus::OutOfRange;
     }
     // A square below the smallest normal double has lost digits or become zero, and the total
     // with it: 1e-162 0 0 0 0 would show a total of 0 beside a second harmonic of 75.
-    const std::array<double, 4> amplitudes = {r.A1, r.A2, r.A3, r.A4};
     if (std::any_of(amplitudes.begin(), amplitudes.end(), [](double a) {
             return a != 0.0 && a * a < std::numeric_limits<double>::min();
         })) {
@@ -35,28 +33,46 @@ PassStatus CheckPass(const Ordinates& o, const HarmonicResult& r) {
     return PassStatus::Shown;
 }
 
-std::array<double, 4> ShownCoefficients(const HarmonicResult& r) {
+std::array<double, kShownCoefficientCount> ShownCoefficients(const HarmonicResult& r) {
     return {r.Harm2, r.Harm3, r.Harm4, r.HarmTotal};
+}
+
+PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator, char* out,
+                     char delimiter) {
+    PassReport report;
+    report.result = AnalyzeOrdinates(ordinates);
+    report.status = CheckPass(ordinates, report.result);
+    report.end = out;
+    if (report.status != PassStatus::Shown)
+        return report;
+    const auto coefficients = ShownCoefficients(report.result);
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        char* const text = report.end;
+        char* const text_end = WriteDisplayCoefficient(coefficients[i], decimal_separator, text);
+        report.texts[i] = std::string_view(text, static_cast<std::size_t>(text_end - text));
+        *text_end = delimiter;
+        report.end = text_end + 1;
+    }
+    return report;
 }
 
 PassStatus RunPass(const Ordinates& ordinates, std::string_view decimal_separator,
                    const std::function<void(std::size_t, const std::string&)>& show) {
-    const HarmonicResult result = AnalyzeOrdinates(ordinates);
-    const PassStatus status = CheckPass(ordinates, result);
-    if (status != PassStatus::Shown)
-        return status;
-    const auto coefficients = ShownCoefficients(result);
-    for (std::size_t i = 0; i < coefficients.size(); ++i) {
-        show(i, DisplayCoefficient(coefficients[i], decimal_separator));
+    const PassOutcome outcome = RunPass(ordinates, decimal_separator);
+    if (outcome.status == PassStatus::Shown) {
+        for (std::size_t i = 0; i < outcome.texts.size(); ++i)
+            show(i, outcome.texts[i]);
     }
-    return status;
+    return outcome.status;
 }
 
 PassOutcome RunPass(const Ordinates& ordinates, std::string_view decimal_separator) {
+    std::string room(PassTextRoom(decimal_separator.size()), '\0');
+    const PassReport report = WritePass(ordinates, decimal_separator, room.data());
     PassOutcome outcome;
-    outcome.status =
-        RunPass(ordinates, decimal_separator,
-                [&](std::size_t i, const std::string& text) { outcome.texts[i] = text; });
+    outcome.status = report.status;
+    for (std::size_t i = 0; i < report.texts.size(); ++i)
+        outcome.texts[i] = report.texts[i];
     return outcome;
 }
 

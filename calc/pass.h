@@ -2,7 +2,21 @@
 // One calculation pass after the inputs are read: tell a pass whose coefficients can be shown
 // from one that cannot, then take each coefficient along the display path in order.
 //
-//   texts -> FieldValue -> Ordinates -> AnalyzeOrdinates -> CheckPass -> DisplayCoefficient x 4
+//   texts -> FieldValue -> Ordinates -> AnalyzeOrdinates -> CheckPass -> display path x 4
+//
+// WritePass is that pass, written once for the windows, the companion's single form and its
+// batch. The caller owns the room for the texts and keeps it between passes:
+//
+//   std::string room(PassTextRoom(separator.size()), '\0');  // once, or a buffer of its own
+//   const PassReport pass = WritePass(ordinates, separator, room.data());
+//   if (pass.status == PassStatus::Shown) {
+//       // pass.texts[0..3] are Harm2, Harm3, Harm4 and HarmTotal, each followed in the room by
+//       // the delimiter (a tab unless asked otherwise): a batch line is the room up to pass.end
+//       // with its last delimiter turned into a line feed.
+//   }
+//   // pass.result holds the analysis whatever the status, for reports of the numbers behind.
+//
+// Nothing is allocated; the views stay valid until the room is written again.
 
 #include <array>
 #include <cstddef>
@@ -10,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/display_path.h"
 #include "calc/harmonics.h"
 
 namespace harmcalc {
@@ -25,22 +40,43 @@ enum class PassStatus {
 // ever converted to it.
 [[nodiscard]] PassStatus CheckPass(const Ordinates& ordinates, const HarmonicResult& result);
 
-// The coefficients in the order they are shown: Harm2, Harm3, Harm4, HarmTotal.
-[[nodiscard]] std::array<double, 4> ShownCoefficients(const HarmonicResult& result);
+inline constexpr std::size_t kShownCoefficientCount = 4;
 
-// Analyses the ordinates and, when they can be shown, runs the whole display path for each
-// coefficient in order, handing its text to show(index, text) before the next one starts.
-// Nothing is shown unless the status is Shown.
+// The coefficients in the order they are shown: Harm2, Harm3, Harm4, HarmTotal.
+[[nodiscard]] std::array<double, kShownCoefficientCount> ShownCoefficients(
+    const HarmonicResult& result);
+
+// The room WritePass needs for a decimal separator of this many bytes: the four longest texts,
+// each with its delimiter.
+[[nodiscard]] constexpr std::size_t PassTextRoom(std::size_t separator_size) {
+    return kShownCoefficientCount * (kResultTextMaxLength + separator_size + 1);
+}
+
+struct PassReport {
+    PassStatus status = PassStatus::Undefined;
+    HarmonicResult result;  // the analysis, whatever the status
+    // The four result texts in the caller's room, without their delimiters; empty unless Shown.
+    std::array<std::string_view, kShownCoefficientCount> texts;
+    char* end = nullptr;  // past the last delimiter written; the room's start unless Shown
+};
+
+// Analyses the ordinates, judges the pass and, when it can be shown, runs the display path for
+// each coefficient in order, writing its text and then the delimiter to out, which has
+// PassTextRoom(decimal_separator.size()) bytes. Nothing is written unless the status is Shown.
+// After a shown pass ShownValue holds the rounded HarmTotal.
+PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator, char* out,
+                     char delimiter = '\t');
+
+// Older forms of the same pass, kept for callers not yet moved to WritePass. The texts are
+// handed to show(index, text) in order once all four are written.
 PassStatus RunPass(const Ordinates& ordinates, std::string_view decimal_separator,
                    const std::function<void(std::size_t, const std::string&)>& show);
 
 struct PassOutcome {
     PassStatus status = PassStatus::Undefined;
-    std::array<std::string, 4> texts;  // the four result texts; empty unless Shown
+    std::array<std::string, kShownCoefficientCount> texts;  // empty unless Shown
 };
 
-// The same, collecting the four texts. The decimal separator comes from the caller's regional
-// settings.
 [[nodiscard]] PassOutcome RunPass(const Ordinates& ordinates, std::string_view decimal_separator);
 
 }  // namespace harmcalc

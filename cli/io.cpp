@@ -1,8 +1,10 @@
 #include "cli/io.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -167,6 +170,11 @@ void Output::Append(std::string_view text) {
     used_ += text.size();
 }
 
+void Output::WritePending() {
+    if (used_ > 0)
+        Flush();
+}
+
 bool Output::Flush() {
     // A standard output closed at start fails even when nothing was written, as coreutils' does.
     if (closed_ && error_ == 0)
@@ -177,13 +185,34 @@ bool Output::Flush() {
     return error_ == 0;
 }
 
-void Diagnose(std::string_view message) {
-    // Kept between calls so that a batch of bad lines allocates once.
-    static std::string line;
-    line.assign(kProgram);
-    line += message;
-    line += '\n';
-    WriteToStandardError(line);
+void Diagnose(std::initializer_list<std::string_view> parts) {
+    std::array<char, 4096> on_stack;  // room enough for any message but a very long file name
+    std::size_t size = kProgram.size() + 1;
+    for (const std::string_view part : parts)
+        size += part.size();
+    std::string on_heap;
+    char* line = on_stack.data();
+    std::size_t room = on_stack.size();
+    if (size > room) {
+        try {
+            on_heap.resize(size);
+            line = on_heap.data();
+            room = size;
+        } catch (const std::bad_alloc&) {
+            // Cut to what the stack holds rather than say nothing.
+        }
+    }
+    std::size_t used = 0;
+    const auto put = [&](std::string_view text) {
+        const std::size_t taken = std::min(text.size(), room - 1 - used);
+        std::memcpy(line + used, text.data(), taken);
+        used += taken;
+    };
+    put(kProgram);
+    for (const std::string_view part : parts)
+        put(part);
+    line[used++] = '\n';
+    WriteToStandardError(std::string_view(line, used));
 }
 
 void WriteToStandardError(std::string_view text) {
@@ -191,7 +220,7 @@ void WriteToStandardError(std::string_view text) {
     (void)WriteAll(kStandardError, text.data(), text.size());
 }
 
-std::string Reason(int error) {
+std::string_view Reason(int error) {
     return std::strerror(error);
 }
 
@@ -235,38 +264,112 @@ long InputFile::Read(char* data, std::size_t size) {
     return count;
 }
 
-LineReader::LineReader(InputFile& input) : input_(input), buffer_(kBufferSize) {}
+#ifdef _WIN32
+bool InputFile::MayWait() const {
+    if (closed_)
+        return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    switch (GetFileType(handle)) {
+        case FILE_TYPE_DISK:
+            return false;
+        case FILE_TYPE_PIPE: {
+            // When the pipe cannot tell (Wine's pipes from a POSIX shell do not), it may wait.
+            DWORD available = 0;
+            return PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) == 0 ||
+                   available == 0;
+        }
+        default:  // a console
+            return true;
+    }
+}
+#else
+bool InputFile::MayWait() const {
+    if (closed_)
+        return false;
+    pollfd ready{fd_, POLLIN, 0};
+    int count = 0;
+    do {
+        count = ::poll(&ready, 1, 0);
+    } while (count < 0 && errno == EINTR);
+    return count == 0;
+}
+#endif
 
-std::optional<std::string_view> LineReader::Next() {
+LineReader::LineReader(InputFile& input, Output& output)
+    : input_(input), output_(output), buffer_(kBufferSize) {}
+
+bool LineReader::MakeRoom() {
+    constexpr std::size_t kLeastRoom = kBufferSize / 2;
+    if (buffer_.size() - end_ >= kLeastRoom)
+        return true;
+    // Moved only when it is not at the front already: a long line arriving in small pieces, as
+    // a pipe gives it, would otherwise be copied once for every piece.
+    if (begin_ > 0) {
+        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                  buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+        end_ -= begin_;
+        begin_ = 0;
+        if (buffer_.size() - end_ >= kLeastRoom)
+            return true;
+    }
+    try {
+        buffer_.resize(buffer_.size() * 2);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+std::optional<InputLine> LineReader::Next() {
     for (;;) {
         const char* const data = buffer_.data();
         const auto* const feed = static_cast<const char*>(
             std::memchr(data + begin_ + scanned_, '\n', end_ - begin_ - scanned_));
         if (feed != nullptr) {
-            const std::string_view line(data + begin_,
-                                        static_cast<std::size_t>(feed - data) - begin_);
-            begin_ += line.size() + 1;
+            const auto line_end = static_cast<std::size_t>(feed - data);
+            const InputLine line = skipping_ ? InputLine{{}, false}
+                                             : InputLine{{data + begin_, line_end - begin_}, true};
+            begin_ = line_end + 1;
             scanned_ = 0;
             at_start_ = false;
+            skipping_ = false;
             return line;
         }
-        scanned_ = end_ - begin_;
+        if (skipping_) {
+            begin_ = 0;
+            end_ = 0;
+            scanned_ = 0;
+        } else {
+            scanned_ = end_ - begin_;
+        }
         if (at_end_) {
-            if (begin_ == end_ || input_.Error() != 0)
+            if (input_.Error() != 0)
+                return std::nullopt;
+            if (skipping_) {
+                // A last line without its line feed, too long to hold.
+                skipping_ = false;
+                return InputLine{{}, false};
+            }
+            if (begin_ == end_)
                 return std::nullopt;
             // A last line without its line feed.
             const std::string_view line(data + begin_, end_ - begin_);
             begin_ = end_;
             scanned_ = 0;
-            return line;
+            return InputLine{line, true};
         }
-        // Keep the unfinished line at the front, and make room for at least a buffer more.
-        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
-                  buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
-        end_ -= begin_;
-        begin_ = 0;
-        if (buffer_.size() - end_ < kBufferSize / 2)
-            buffer_.resize(buffer_.size() * 2);
+        if (!MakeRoom()) {
+            // The line read so far is dropped and the rest of it read into the same room.
+            skipping_ = true;
+            at_start_ = false;
+            begin_ = 0;
+            end_ = 0;
+            scanned_ = 0;
+        }
+        if (input_.MayWait())
+            output_.WritePending();
         const long count = input_.Read(buffer_.data() + end_, buffer_.size() - end_);
         if (count <= 0) {
             at_end_ = true;

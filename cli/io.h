@@ -4,6 +4,7 @@
 // reason so that nothing fails silently.
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class Output {
     // Writes out what is buffered; false once anything failed, or when the output was closed at
     // start.
     bool Flush();
+    // Writes out what is buffered, if anything: for a reader about to wait, so that whoever waits
+    // on the other side for the answers gets them first.
+    void WritePending();
     [[nodiscard]] bool Failed() const { return error_ != 0; }
     [[nodiscard]] int Error() const { return error_; }
 
@@ -40,15 +44,19 @@ class Output {
     bool closed_ = false;
 };
 
-// Writes "harmcalc-cli: MESSAGE\n" to standard error in one write, so that processes sharing it
-// never interleave parts of their lines.
-void Diagnose(std::string_view message);
+// Writes "harmcalc-cli: " and the parts of the message, then a line feed, to standard error in
+// one write, so that processes sharing it never interleave parts of their lines. Allocates
+// nothing for a message of up to a few kilobytes, so that it still speaks when memory is out.
+void Diagnose(std::initializer_list<std::string_view> parts);
+inline void Diagnose(std::string_view message) {
+    Diagnose({message});
+}
 
 // Writes text to standard error as it is, in one write.
 void WriteToStandardError(std::string_view text);
 
 // The system's text for an errno value.
-[[nodiscard]] std::string Reason(int error);
+[[nodiscard]] std::string_view Reason(int error);
 
 // An input opened for reading: standard input or a named file.
 class InputFile {
@@ -66,6 +74,9 @@ class InputFile {
     [[nodiscard]] int Error() const { return error_; }
     // Reads up to size bytes: the count, 0 at the end, -1 on a failure (Error() then set).
     [[nodiscard]] long Read(char* data, std::size_t size);
+    // True when a read might wait for a writer: nothing is ready on a pipe, a terminal or a
+    // socket. A file never waits.
+    [[nodiscard]] bool MayWait() const;
 
   private:
     InputFile(int fd, bool owned, bool closed, int error)
@@ -76,24 +87,38 @@ class InputFile {
     int error_ = 0;
 };
 
-// Lines of an input, each without its line feed, a buffer's worth read at a time. Memory grows
-// with the longest line only. A UTF-8 byte-order mark at the very start is skipped.
+// One line of an input, without its line feed; or, when it was too long to hold in memory, no
+// text at all: its bytes were read to its end and dropped.
+struct InputLine {
+    std::string_view text;
+    bool held = true;
+};
+
+// Lines of an input, a buffer's worth read at a time. Memory grows with the longest line only,
+// and a line that memory cannot hold is passed over, not fatal. A UTF-8 byte-order mark at the
+// very start is skipped. Before any read that might wait, what the output holds is written.
 class LineReader {
   public:
-    explicit LineReader(InputFile& input);
+    LineReader(InputFile& input, Output& output);
     // The next line, valid until the next call; nullopt at the end of the input or on a read
     // failure (then Error() is set and an unfinished last line is dropped).
-    [[nodiscard]] std::optional<std::string_view> Next();
+    [[nodiscard]] std::optional<InputLine> Next();
     [[nodiscard]] int Error() const { return input_.Error(); }
 
   private:
+    // Room for at least half a buffer after end_, the unfinished line moved to the front when it
+    // is not there yet; false when the buffer would have to grow and memory is out.
+    bool MakeRoom();
+
     InputFile& input_;
+    Output& output_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;    // first byte of the next line
     std::size_t end_ = 0;      // end of the bytes read
     std::size_t scanned_ = 0;  // bytes after begin_ known to hold no line feed
     bool at_start_ = true;
     bool at_end_ = false;
+    bool skipping_ = false;  // dropping the rest of a line too long to hold
 };
 
 }  // namespace harmcalc::cli

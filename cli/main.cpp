@@ -1,12 +1,19 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
+#include <exception>
+#include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/case.h"
+#include "cli/exit_status.h"
 #include "cli/io.h"
+#include "cli/single.h"
+#include "cli/stage.h"
 #include "cli/text.h"
 #include "common/regional.h"
 #include "common/std_descriptors.h"
@@ -20,7 +27,8 @@ using harmcalc::cli::kExitUsage;
 constexpr std::string_view kUsage =
     "Usage: harmcalc-cli [--json] [--strict] se IAMAX IA1 IA0 IA2 IAMIN\n"
     "  or:  harmcalc-cli [--json] [--strict] pp IAMAX IA1 IA0 [ROW]\n"
-    "  or:  harmcalc-cli --batch [--json] [--strict] [FILE]...\n";
+    "  or:  harmcalc-cli --batch [--json] [--strict] [FILE]...\n"
+    "  or:  harmcalc-cli [--json] [--strict] [--drive] [--plot FILE] se|pp VALUE...\n";
 
 constexpr std::string_view kTryHelp = "Try 'harmcalc-cli --help' for more information.\n";
 
@@ -39,6 +47,11 @@ constexpr std::string_view kHelpBody =
     "                 reads standard input\n"
     "  --json         write one JSON object per case (JSON Lines) instead of text\n"
     "  --strict       accept only values that are exactly one number (see Values)\n"
+    "  --drive        single form: the coefficients at 10 % to 100 % of the typed\n"
+    "                 swing instead of the results (see Drive curve)\n"
+    "  --plot FILE    single form: draw the stage as an SVG picture into FILE, beside\n"
+    "                 the results; with - to standard output instead of them (see\n"
+    "                 Picture)\n"
     "  --             end the options\n"
     "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n"
@@ -49,10 +62,10 @@ constexpr std::string_view kHelpBody =
     "  Values are read as the windows' text boxes read them: blanks are skipped anywhere,\n"
     "  then an optional sign, digits with at most one full stop and an optional exponent\n"
     "  (E, optional sign, digits); the rest of the text is ignored (12mA reads as 12, 2,5\n"
-    "  as 2) and a text without a number reads as 0. With --strict, a value must be one such\n"
-    "  number with at least one digit and nothing else but blanks: 5O, 12mA, 2,5 and an\n"
-    "  empty value are errors. Results follow the regional settings (LC_ALL, LC_NUMERIC,\n"
-    "  LANG): a comma under Russian ones.\n"
+    "  as 2) and a text without a number reads as 0. With --strict, a value must be blanks,\n"
+    "  one such number with at least one digit and no blank inside, and blanks: 5O, 12mA,\n"
+    "  2,5, 1 2, - 5 and an empty value are errors. Results follow the regional settings\n"
+    "  (LC_ALL, LC_NUMERIC, LANG): a comma under Russian ones.\n"
     "\n"
     "Batch format:\n"
     "  Each line holds tab-separated fields: se and five values, or pp, three values and an\n"
@@ -61,7 +74,9 @@ constexpr std::string_view kHelpBody =
     "  one line: the four results separated by tabs, undefined (the fundamental's amplitude\n"
     "  is zero), out-of-range, or error, with FILE:LINE and the reason on standard error\n"
     "  (<stdin> for standard input). Empty lines and lines starting with # are copied as\n"
-    "  they are, so that the output lines up with the input.\n"
+    "  they are, so that the output lines up with the input. A line too long to hold in\n"
+    "  memory is an error too, and the lines after it are still read. Each answer is out\n"
+    "  before the batch waits for more input, so a program can drive it a line at a time.\n"
     "\n"
     "JSON output:\n"
     "  One object per case, on one line; comment and empty lines give none. Members: kind\n"
@@ -69,19 +84,49 @@ constexpr std::string_view kHelpBody =
     "  shown), texts (the four results as shown, or null), Harm2, Harm3, Harm4, HarmTotal\n"
     "  and A1 to A4 before any rounding, and mean_shift, the shift of the mean anode current\n"
     "  from Ia0 that the five ordinates imply, ((Iamax + Iamin) + 2 (Ia1 + Ia2)) / 6 - Ia0\n"
-    "  (for pp, of the five push-pull ordinates built from the three values). Numbers are in\n"
-    "  the shortest form that reads back exactly, always with a full stop; a value that is\n"
-    "  infinite or not a number is null. An error object has kind (null when unknown),\n"
-    "  status and message only.\n"
+    "  (for pp, of the five push-pull ordinates built from the three values). Numbers have\n"
+    "  the shortest digits that read back exactly, a full stop, and always a fraction or an\n"
+    "  exponent, so that every reader takes them as floating point: 130.0, 0.25,\n"
+    "  2.6666666666666665e21. A value that is infinite or not a number is null. An error\n"
+    "  object has kind (null when unknown), status and message only.\n"
+    "  Each case object then has the stage analysis (null where a figure does not exist\n"
+    "  or the case is not shown): B1 to B4, the amplitudes with their signs (i = Ia0 +\n"
+    "  mean_shift + B1 cos t + B2 cos 2t + B3 cos 3t + B4 cos 4t, t the grid drive's\n"
+    "  phase); level2_db to level4_db, 20 log10(An / A1), null for a zero harmonic;\n"
+    "  phase2 to phase4, in-phase or opposite relative to the fundamental, null for a\n"
+    "  zero harmonic; mean_current, Ia0 + mean_shift; mean_shift_percent, of Ia0, null\n"
+    "  when Ia0 is 0; even_part, sqrt(Harm2^2 + Harm4^2), and odd_part, Harm3, in\n"
+    "  percent; harm2_to_harm3, Harm2 / Harm3, null when the third is zero.\n"
+    "\n"
+    "Drive curve:\n"
+    "  With --drive the case's coefficients at a smaller grid swing: the quartic through\n"
+    "  the five ordinates gives the ordinates at 10 %, 20 %, ... 100 % of the typed swing,\n"
+    "  and each goes through the windows' pass. Below 100 % it is an interpolation of the\n"
+    "  typed ordinates; beyond the typed swing nothing is known. Two comment lines, then\n"
+    "  one line per drive: the drive in percent, the four results as a window would show\n"
+    "  them (or undefined, out-of-range) and the mean current's shift in mA, separated by\n"
+    "  tabs; the 100 % line is the case itself. With --json one object per drive:\n"
+    "  drive_percent, interpolated, status, message (unless shown), texts, Harm2, Harm3,\n"
+    "  Harm4, HarmTotal and mean_shift.\n"
+    "\n"
+    "Picture:\n"
+    "  With --plot one SVG picture of three panels: one period of the anode current with\n"
+    "  the five ordinates marked, Ia0 and the mean current, the fundamental alone dashed;\n"
+    "  the harmonics 1 to 4 in dB with their percentages; and Кг2, Кг3, Кг4, Кг against\n"
+    "  the drive. Numbers carry the regional separator. FILE is written whole: first\n"
+    "  under a temporary name beside it, then renamed over it, so that it is never left\n"
+    "  half-written; a case that is undefined or out of range writes no picture.\n"
     "\n"
     "Exit status:\n"
     "  0      the results were written; in a batch, also when lines are undefined or\n"
     "         out-of-range\n"
     "  1      single form: the case is undefined or out of range; batch: a line is\n"
-    "         malformed (error), a FILE cannot be opened or read; any form: the output\n"
-    "         cannot be written\n"
+    "         malformed or too long to hold in memory (error), a FILE cannot be opened or\n"
+    "         read; any form: the output cannot be written, or memory runs out; --plot: the\n"
+    "         picture cannot be written\n"
     "  2      usage error: unknown option, wrong number of values, bad ROW, or (--strict)\n"
-    "         a value that is not a number, in the single form\n"
+    "         a value that is not a number, in the single form; --drive or --plot with\n"
+    "         --batch, --plot without FILE, --plot - with --json or --drive\n"
     "\n"
     "Examples:\n"
     "  harmcalc-cli se 100 75 50 27 5\n"
@@ -89,18 +134,23 @@ constexpr std::string_view kHelpBody =
     "  harmcalc-cli pp 120 75 40 3\n"
     "                 a push-pull stage with 3 % asymmetry\n"
     "  harmcalc-cli --batch --json cases.tsv\n"
-    "                 one JSON object per case of a file\n";
+    "                 one JSON object per case of a file\n"
+    "  harmcalc-cli --drive se 100 75 50 27 5\n"
+    "                 the coefficients at 10 % to 100 % of the swing\n"
+    "  harmcalc-cli --plot stage.svg pp 120 75 40 3\n"
+    "                 the results, and the picture of the stage in stage.svg\n";
 
 struct Options {
     bool batch = false;
     bool json = false;
     bool strict = false;
+    harmcalc::cli::StageRequest stage;
 };
 
 // Writes what is left, reporting a failure once; the exit status to return.
 int Finish(harmcalc::cli::Output& out, int status) {
     if (!out.Flush()) {
-        harmcalc::cli::Diagnose("write error: " + harmcalc::cli::Reason(out.Error()));
+        harmcalc::cli::Diagnose({"write error: ", harmcalc::cli::Reason(out.Error())});
         return kExitFailed;
     }
     return status;
@@ -116,15 +166,9 @@ int UsageError(std::string_view message) {
     return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    // Before anything opens a descriptor: a closed standard output must still fail as one.
-    const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
-    harmcalc::cli::UseBinaryStandardStreams();
-    harmcalc::cli::Output out(closed.output);
-
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+// The companion's work once its descriptors are safe; the exit status.
+int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescriptors closed,
+        harmcalc::cli::Output& out) {
     Options options;
     std::size_t first_operand = 0;
     for (; first_operand < args.size(); ++first_operand) {
@@ -150,15 +194,34 @@ int main(int argc, char* argv[]) {
             options.json = true;
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--drive") {
+            options.stage.drive = true;
+        } else if (arg == "--plot" || arg.starts_with("--plot=")) {
+            if (arg == "--plot" && first_operand + 1 >= args.size())
+                return UsageError("--plot needs a FILE (- for standard output)");
+            const std::string_view file = arg == "--plot"
+                                              ? args[++first_operand]
+                                              : arg.substr(std::string_view("--plot=").size());
+            if (file.empty())
+                return UsageError("--plot needs a FILE (- for standard output)");
+            options.stage.plot = std::string(file);
         } else {
             return UsageError("unknown option " + harmcalc::cli::Quoted(arg));
         }
     }
     const auto operands = std::span(args).subspan(first_operand);
 
+    const bool stage_form = options.stage.drive || options.stage.plot;
+    if (options.batch && stage_form)
+        return UsageError("--drive and --plot take a single case, not --batch");
+    if (options.stage.plot == "-" && (options.json || options.stage.drive))
+        return UsageError(
+            "--plot - writes the picture alone to standard output: no --json or --drive");
+    options.stage.json = options.json;
+
     if (options.batch) {
         const int status = harmcalc::cli::RunBatch(operands, {options.json, options.strict}, closed,
-                                                   out, harmcalc::DecimalSeparator());
+                                                   out, harmcalc::ColumnDecimalSeparator());
         return Finish(out, status);
     }
     if (operands.empty())
@@ -168,11 +231,37 @@ int main(int argc, char* argv[]) {
                                                  operands.size() - 1, options.strict);
     if (!parsed.ordinates)
         return UsageError(parsed.error);
-    harmcalc::cli::CaseWriter writer(out, harmcalc::DecimalSeparator(), options.json);
-    const harmcalc::PassStatus status = writer.WriteSingleCase(*parsed.kind, *parsed.ordinates);
+    if (stage_form) {
+        return Finish(out, harmcalc::cli::RunStageForm(*parsed.kind, *parsed.ordinates,
+                                                       operands.subspan(1), options.stage, out,
+                                                       harmcalc::ColumnDecimalSeparator()));
+    }
+    const harmcalc::PassStatus status = harmcalc::cli::WriteSingleCase(
+        *parsed.kind, *parsed.ordinates, options.json, out, harmcalc::ColumnDecimalSeparator());
     if (status != harmcalc::PassStatus::Shown) {
         harmcalc::cli::Diagnose(harmcalc::cli::StatusReason(status));
         return Finish(out, kExitFailed);
     }
     return Finish(out, kExitOk);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Before anything opens a descriptor: a closed standard output must still fail as one.
+    const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
+    harmcalc::cli::UseBinaryStandardStreams();
+    // Whatever fails, the program ends with a message and with the answers it has, never by an
+    // abort: a batch answers a line that memory cannot hold itself, this is for the rest.
+    std::optional<harmcalc::cli::Output> out;
+    try {
+        out.emplace(closed.output);
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        return Run(args, closed, *out);
+    } catch (const std::bad_alloc&) {
+        harmcalc::cli::Diagnose("out of memory");
+    } catch (const std::exception& error) {
+        harmcalc::cli::Diagnose({"internal error: ", error.what()});
+    }
+    return out ? Finish(*out, kExitFailed) : kExitFailed;
 }

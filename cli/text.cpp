@@ -1,11 +1,5 @@
 #include "cli/text.h"
 
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <system_error>
-
 namespace harmcalc::cli {
 
 namespace {
@@ -13,8 +7,14 @@ namespace {
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
-// The length of the valid UTF-8 sequence at the start of bytes, or 0 when its first byte
-// starts none: no overlong forms, no surrogates, nothing above U+10FFFF.
+void AppendHexByte(std::string& out, std::string_view prefix, unsigned char byte) {
+    out += prefix;
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0x0F];
+}
+
+}  // namespace
+
 std::size_t Utf8SequenceLength(std::string_view bytes) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(0);
@@ -48,14 +48,6 @@ std::size_t Utf8SequenceLength(std::string_view bytes) {
     }
     return length;
 }
-
-void AppendHexByte(std::string& out, std::string_view prefix, unsigned char byte) {
-    out += prefix;
-    out += kHexDigits[byte >> 4];
-    out += kHexDigits[byte & 0x0F];
-}
-
-}  // namespace
 
 void AppendEscaped(std::string& out, std::string_view bytes, std::size_t max_characters) {
     std::size_t characters = 0;
@@ -93,40 +85,6 @@ std::string Quoted(std::string_view field) {
     AppendEscaped(text, field, kEchoedCharacters);
     text += '\'';
     return text;
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    while (!text.empty()) {
-        const auto lead = static_cast<unsigned char>(text.front());
-        const std::size_t length = Utf8SequenceLength(text);
-        if (length == 0) {
-            out += "\\ufffd";
-            text.remove_prefix(1);
-            continue;
-        }
-        if (lead == '"' || lead == '\\') {
-            out += '\\';
-            out += static_cast<char>(lead);
-        } else if (lead < 0x20 || lead == 0x7F) {
-            AppendHexByte(out, "\\u00", lead);
-        } else {
-            out += text.substr(0, length);
-        }
-        text.remove_prefix(length);
-    }
-    out += '"';
-}
-
-void AppendJsonNumber(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    // std::to_chars ignores the locale: the decimal mark is always a full stop.
-    std::array<char, 32> digits{};
-    const auto converted = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), converted.ptr);
 }
 
 }  // namespace harmcalc::cli

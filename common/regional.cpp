@@ -5,32 +5,129 @@
 
 #include <array>
 #else
-#include <QLocale>
+#include <langinfo.h>
+#include <locale.h>
 #endif
+
+#include <optional>
 
 namespace harmcalc {
 
+namespace {
+
+constexpr std::string_view kFullStop = ".";
+
+// The one code point that text holds in well-formed UTF-8 (no overlong form, no surrogate,
+// nothing above U+10FFFF), or none.
+std::optional<char32_t> OnlyCodePoint(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    const auto lead = static_cast<unsigned char>(text.front());
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        length = 1;
+        value = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1Fu;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0Fu;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07u;
+        least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() != length)
+        return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80)
+            return std::nullopt;
+        value = (value << 6) | (byte & 0x3Fu);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return std::nullopt;
+    return value;
+}
+
+// Characters that split a column or a line, vanish from sight, or read as part of a number.
+bool BreaksColumns(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return true;
+    if (c == ' ' || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E')
+        return true;
+    switch (c) {
+        case 0x00A0:  // no-break space
+        case 0x00AD:  // soft hyphen
+        case 0x1680:
+        case 0x180E:
+        case 0x3000:
+        case 0xFEFF:  // zero-width no-break space
+            return true;
+        default:
+            break;
+    }
+    // The typographic spaces, zero-width marks, line and paragraph separators, direction
+    // controls, narrow and mathematical spaces, and the invisible operators.
+    return (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+           (c >= 0x205F && c <= 0x206F);
+}
+
+}  // namespace
+
+std::string_view ColumnSafeSeparator(std::string_view separator) {
+    const std::optional<char32_t> only = OnlyCodePoint(separator);
+    return only && !BreaksColumns(*only) ? separator : kFullStop;
+}
+
+std::string ColumnDecimalSeparator() {
+    return std::string(ColumnSafeSeparator(SystemDecimalSeparator()));
+}
+
 #ifdef _WIN32
 
-std::string DecimalSeparator() {
+std::string SystemDecimalSeparator() {
     // LOCALE_SDECIMAL holds at most four characters and the terminating zero.
     std::array<wchar_t, 8> separator{};
     const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator.data(),
                                        static_cast<int>(separator.size()));
     if (length <= 1)
-        return ".";
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, separator.data(), length - 1, nullptr, 0, nullptr, nullptr);
+        return std::string(kFullStop);
+    // A lone surrogate fails here rather than turning into a replacement character.
+    const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, separator.data(),
+                                          length - 1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return std::string(kFullStop);
     std::string text(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, separator.data(), length - 1, text.data(), bytes, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, separator.data(), length - 1, text.data(),
+                        bytes, nullptr, nullptr);
     return text;
 }
 
 #else
 
-std::string DecimalSeparator() {
-    return QLocale::system().decimalPoint().toStdString();
+std::string SystemDecimalSeparator() {
+    // The numeric category alone, and put back at once: the process's locale stays as it was
+    // (the C locale in the companion), so nothing else starts reading or writing numbers another
+    // way. (newlocale() would not touch it at all, but glibc leaks its LOCPATH list.)
+    const char* current = setlocale(LC_NUMERIC, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    // Settings that name a locale the system lacks leave the C locale and its full stop.
+    std::string separator(kFullStop);
+    if (setlocale(LC_NUMERIC, "") != nullptr) {
+        const char* radix = nl_langinfo(RADIXCHAR);
+        if (radix != nullptr && *radix != '\0')
+            separator = radix;
+    }
+    setlocale(LC_NUMERIC, previous.c_str());
+    return separator;
 }
 
 #endif

@@ -14,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace harmcalc {
 namespace {
@@ -73,7 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                   std::numeric_limits<double>::denorm_min()},
         FieldCase{"LargestDouble", "1.7976931348623157e308", std::numeric_limits<double>::max()},
         FieldCase{"ZeroWithHugeExponent", "0e99999", 0},
-        FieldCase{"ManyLeadingZeros", std::string(1000, '0') + "7", 7}),
+        FieldCase{"ManyLeadingZeros", std::string(1000, '0') + "7", 7},
+        // The short path takes up to 15 significant digits and 22 after the point; beyond
+        // either the text takes the general reading, with the same result.
+        FieldCase{"FifteenDigits", "1234567.89012345", 1234567.89012345},
+        FieldCase{"SeventeenDigits", "-45.607423968189938", -45.607423968189938},
+        FieldCase{"TrailingZerosCount", "1.0000000000000000", 1},
+        FieldCase{"LeadingZerosDoNotCount", "00000000000000000000012.5", 12.5},
+        FieldCase{"TwentyTwoDecimals", "0.0000000000000000000001", 1e-22},
+        FieldCase{"TwentyThreeDecimals", "0.00000000000000000000001", 1e-23},
+        FieldCase{"NegativeZeroWithDecimals", "-0.000", -0.0}),
     testing_support::ByName());
 
 struct StrictCase {
@@ -90,7 +100,7 @@ TEST_P(StrictNumbers, AreOneNumberAndBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(
     DisplayPath, StrictNumbers,
-    ::testing::Values(StrictCase{"Whole", "12", true}, StrictCase{"Blanks", " 1 2.5 \t", true},
+    ::testing::Values(StrictCase{"Whole", "12", true}, StrictCase{"Blanks", " \t12.5 \t", true},
                       StrictCase{"Exponent", "-1.5E-3", true}, StrictCase{"PointFirst", ".5", true},
                       StrictCase{"PointLast", "5.", true}, StrictCase{"Plus", "+5", true},
                       StrictCase{"Empty", "", false}, StrictCase{"BlanksOnly", "  ", false},
@@ -100,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StrictCase{"ExponentWithoutDigits", "1E", false},
                       StrictCase{"ExponentAlone", "E5", false},
                       StrictCase{"CarriageReturn", "5\r", false},
-                      StrictCase{"Infinity", "inf", false}),
+                      StrictCase{"Infinity", "inf", false}, StrictCase{"BlankInside", "1 2", false},
+                      StrictCase{"BlankAfterSign", "- 5", false},
+                      StrictCase{"BlanksAroundExponent", " 1.5 E 3 ", false},
+                      StrictCase{"BlankInExponent", "1.5E- 3", false},
+                      StrictCase{"BlankAfterPoint", "1. 5", false}),
     testing_support::ByName());
 
 TEST(FieldValue, ReadsAMegabyteOfDigits) {
@@ -128,33 +142,52 @@ TEST_P(Rounding, RoundsToHundredthsAndWrites) {
         << v << " != " << c.expected;
     EXPECT_EQ(ResultText(v, "."), c.full_stop);
     EXPECT_EQ(ResultText(v, ","), c.comma);
+    // The display path's own step writes the text from the whole hundredths it rounded to.
+    for (const std::string_view separator : {".", ","}) {
+        float shown = c.value;
+        std::array<char, kResultTextMaxLength + 1> text{};
+        const char* const end = RoundAndWriteResultText(shown, separator, text.data());
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(shown), std::bit_cast<std::uint32_t>(c.expected));
+        EXPECT_EQ(std::string_view(text.data(), end), separator == "." ? c.full_stop : c.comma);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DisplayPath, Rounding,
-    ::testing::Values(RoundCase{"DigitFour", 12.344F, 12.34F, "12.34", "12,34"},
-                      RoundCase{"DigitFiveIsDropped", 12.345F, 12.34F, "12.34", "12,34"},
-                      RoundCase{"LaterDigitsAreCut", 12.3459F, 12.34F, "12.34", "12,34"},
-                      RoundCase{"DigitSixRaises", 12.346F, 12.35F, "12.35", "12,35"},
-                      RoundCase{"FiveThousandths", 0.005F, 0.0F, "0", "0"},
-                      RoundCase{"SixThousandths", 0.006F, 0.01F, "0.01", "0,01"},
-                      RoundCase{"SixteenThousandths", 0.016F, 0.02F, "0.02", "0,02"},
-                      RoundCase{"HeldJustBelow", 0.506F, 0.5F, "0.5", "0,5"},
-                      RoundCase{"ProductRoundsDown", 8.006F, 8.0F, "8", "8"},
-                      RoundCase{"CarriesToHundred", 99.999F, 100.0F, "100", "100"},
-                      RoundCase{"AlreadyHundredths", 12.34F, 12.34F, "12.34", "12,34"},
-                      RoundCase{"Half", 0.5F, 0.5F, "0.5", "0,5"},
-                      RoundCase{"FiveHundredths", 0.05F, 0.05F, "0.05", "0,05"},
-                      RoundCase{"Whole", 3.0F, 3.0F, "3", "3"},
-                      RoundCase{"Zero", 0.0F, 0.0F, "0", "0"},
-                      RoundCase{"AboveHundred", 458.257569F, 458.26F, "458.26", "458,26"},
-                      RoundCase{"TypicalHarm2", 2.622378F, 2.62F, "2.62", "2,62"},
-                      RoundCase{"TypicalHarm3", 0.349650F, 0.35F, "0.35", "0,35"},
-                      RoundCase{"TypicalHarm4", 0.524476F, 0.52F, "0.52", "0,52"},
-                      RoundCase{"TypicalTotal", 2.697071F, 2.7F, "2.7", "2,7"},
-                      RoundCase{"NegativeDigitFour", -12.344F, -12.34F, "-12.34", "-12,34"},
-                      RoundCase{"NegativeDigitFive", -12.345F, -12.35F, "-12.35", "-12,35"},
-                      RoundCase{"NegativeDigitSix", -12.346F, -12.35F, "-12.35", "-12,35"}),
+    ::testing::Values(
+        RoundCase{"DigitFour", 12.344F, 12.34F, "12.34", "12,34"},
+        RoundCase{"DigitFiveIsDropped", 12.345F, 12.34F, "12.34", "12,34"},
+        RoundCase{"LaterDigitsAreCut", 12.3459F, 12.34F, "12.34", "12,34"},
+        RoundCase{"DigitSixRaises", 12.346F, 12.35F, "12.35", "12,35"},
+        RoundCase{"FiveThousandths", 0.005F, 0.0F, "0", "0"},
+        RoundCase{"SixThousandths", 0.006F, 0.01F, "0.01", "0,01"},
+        RoundCase{"SixteenThousandths", 0.016F, 0.02F, "0.02", "0,02"},
+        RoundCase{"HeldJustBelow", 0.506F, 0.5F, "0.5", "0,5"},
+        RoundCase{"ProductRoundsDown", 8.006F, 8.0F, "8", "8"},
+        RoundCase{"CarriesToHundred", 99.999F, 100.0F, "100", "100"},
+        RoundCase{"AlreadyHundredths", 12.34F, 12.34F, "12.34", "12,34"},
+        RoundCase{"Half", 0.5F, 0.5F, "0.5", "0,5"},
+        RoundCase{"FiveHundredths", 0.05F, 0.05F, "0.05", "0,05"},
+        RoundCase{"Whole", 3.0F, 3.0F, "3", "3"}, RoundCase{"Zero", 0.0F, 0.0F, "0", "0"},
+        RoundCase{"AboveHundred", 458.257569F, 458.26F, "458.26", "458,26"},
+        RoundCase{"TypicalHarm2", 2.622378F, 2.62F, "2.62", "2,62"},
+        RoundCase{"TypicalHarm3", 0.349650F, 0.35F, "0.35", "0,35"},
+        RoundCase{"TypicalHarm4", 0.524476F, 0.52F, "0.52", "0,52"},
+        RoundCase{"TypicalTotal", 2.697071F, 2.7F, "2.7", "2,7"},
+        RoundCase{"NegativeDigitFour", -12.344F, -12.34F, "-12.34", "-12,34"},
+        RoundCase{"NegativeDigitFive", -12.345F, -12.35F, "-12.35", "-12,35"},
+        RoundCase{"NegativeDigitSix", -12.346F, -12.35F, "-12.35", "-12,35"},
+        RoundCase{"NegativeZero", -0.0F, -0.0F, "0", "0"},
+        // -4 thousandths: -1 hundredth by the floor, raised by the digit 6 to +0.
+        RoundCase{"NegativeBelowAHundredth", -0.004F, 0.0F, "0", "0"},
+        // The product 8 388 607.5 is the last below 2^23, 8 388 608 the first
+        // at it: whole numbers on one side, the steps in floats on the other.
+        RoundCase{"LastProductBelowTwoToThe23", 8388.607F, 8388.61F, "8388.61", "8388,61"},
+        RoundCase{"FirstProductAtTwoToThe23", 8388.608F, 8388.61F, "8388.61", "8388,61"},
+        RoundCase{"NegativeLastProductBelowTwoToThe23", -8388.607F, -8388.61F, "-8388.61",
+                  "-8388,61"},
+        RoundCase{"AtTheExactLimit", 16777.216F, 16777.22F, "16777.22", "16777,22"},
+        RoundCase{"FarAboveTheExactLimit", 1e30F, 1e30F, "1E+30", "1E+30"}),
     testing_support::ByName());
 
 // Steps 2 to 6 as whole-number arithmetic on the thousandths count n: k = floor(n / 10), plus one

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "calc/display_path.h"
+
 namespace harmcalc {
 namespace {
 
@@ -71,17 +73,19 @@ TEST(AnalyzeOrdinates, SmallWholeNumbersGiveExactResults) {
 // Bit patterns pinned for ordinates where the grouping the analysis prescribes and a plausible
 // other one give different last bits: another grouping of a bracket, scaling the numerator
 // instead of the quotient, another order of the squares' sum, or a division by 3 taken as a
-// product with 1.0 / 3.0. Found by a search over three-decimal ordinates.
+// product with 1.0 / 3.0. Found by a search over three-decimal ordinates. The mean current's
+// shift is pinned beside them.
 struct BitExactCase {
     std::string name;
     Ordinates input;
     HarmonicResult expected;
+    double mean_shift;
 };
 
 class BitExact : public ::testing::TestWithParam<BitExactCase> {};
 
 TEST_P(BitExact, GroupingIsAsPrescribed) {
-    const auto& [name, input, expected] = GetParam();
+    const auto& [name, input, expected, mean_shift] = GetParam();
     const HarmonicResult r = AnalyzeOrdinates(input);
     EXPECT_EQ(r.A1, expected.A1);
     EXPECT_EQ(r.A2, expected.A2);
@@ -91,6 +95,7 @@ TEST_P(BitExact, GroupingIsAsPrescribed) {
     EXPECT_EQ(r.Harm3, expected.Harm3);
     EXPECT_EQ(r.Harm4, expected.Harm4);
     EXPECT_EQ(r.HarmTotal, expected.HarmTotal);
+    EXPECT_EQ(MeanCurrentShift(input), mean_shift);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,14 +105,24 @@ INSTANTIATE_TEST_SUITE_P(
                      {19.025, 143.761, 123.592, 19.099, 72.051},
                      {0x1.7e0f04c756b2cp+4, 0x1.38374bc6a7efap+5, 0x1.9322222222221p+5,
                       0x1.e32b020c49babp+3, 0x1.46e0a6f5aa431p+7, 0x1.a610779dc4ad9p+7,
-                      0x1.f9db7deb8f135p+5, 0x1.124ef53451fe8p+8}},
+                      0x1.f9db7deb8f135p+5, 0x1.124ef53451fe8p+8},
+                     -0x1.b1020c49ba5e4p+5},
         // Times 1.0 / 3.0 gives A1 ...490, A4 with 6 Ia0 added before 4 (Ia1 + Ia2) is taken
         // ...832, and (100 A4) / A1 gives Harm4 ...ac1.
-        BitExactCase{"DivisionRegroupingAndScaledQuotient",
-                     {92.758, 95.900, 98.953, 5.516, 134.721},
-                     {0x1.023ece2a53491p+4, 0x1.d92b020c49bap+2, 0x1.28f983c131d5bp+5,
-                      0x1.1505a1cac0831p+5, 0x1.6e72cd14cddf8p+5, 0x1.cbfd0a0fa38abp+7,
-                      0x1.ad155d5760acp+7, 0x1.3dd79cd98cc5cp+8}}),
+        BitExactCase{
+            "DivisionRegroupingAndScaledQuotient",
+            {92.758, 95.900, 98.953, 5.516, 134.721},
+            {0x1.023ece2a53491p+4, 0x1.d92b020c49bap+2, 0x1.28f983c131d5bp+5, 0x1.1505a1cac0831p+5,
+             0x1.6e72cd14cddf8p+5, 0x1.cbfd0a0fa38abp+7, 0x1.ad155d5760acp+7, 0x1.3dd79cd98cc5cp+8},
+            -0x1.b3c083126e978p+4},
+        // As grouped the shift is the double nearest to -43.696; 2 Ia1 + 2 Ia2 taken apart
+        // gives -43.69600000000001.
+        BitExactCase{"MeanShiftGrouping",
+                     {20.155, 127.115, 114.566, 38.26, 74.315},
+                     {0x1.72147ae147ae1p+3, 0x1.0d52f1a9fbe77p+5, 0x1.3528f5c28f5c2p+5,
+                      0x1.40f9db22d0e55p+3, 0x1.23191fc3ca6e8p+8, 0x1.4e279f7cf4d24p+8,
+                      0x1.5aed12ed12ed1p+6, 0x1.c3932d472386dp+8},
+                     -43.696}),
     testing_support::ByName());
 
 TEST(AnalyzeOrdinates, TypicalTotalIsBitExact) {
@@ -115,11 +130,20 @@ TEST(AnalyzeOrdinates, TypicalTotalIsBitExact) {
     EXPECT_EQ(typical.HarmTotal, 0x1.5939a308c8a87p+1);  // (100 * root) / A1 ends in ...88
 }
 
-// The total comes from the unrounded amplitudes, not from the shown coefficients.
+// The total comes from the unrounded amplitudes, not from the shown coefficients: for the
+// typical set the root of the three coefficients as shown would be shown as 2.69.
 TEST(AnalyzeOrdinates, TotalIsNotTheRootOfTheShownCoefficients) {
     const HarmonicResult r = AnalyzeOrdinates({100, 75, 50, 27, 5});
-    EXPECT_NEAR(r.HarmTotal, 2.697071, kSixDecimals);
-    EXPECT_NEAR(std::sqrt(2.62 * 2.62 + 0.35 * 0.35 + 0.52 * 0.52), 2.693938, kSixDecimals);
+    const auto shown = [](double coefficient) {
+        return FieldValue(DisplayCoefficient(coefficient, "."));
+    };
+    const double h2 = shown(r.Harm2);
+    const double h3 = shown(r.Harm3);
+    const double h4 = shown(r.Harm4);
+    EXPECT_EQ(DisplayCoefficient(std::sqrt((h2 * h2 + h3 * h3) + h4 * h4), "."), "2.69");
+    EXPECT_EQ(DisplayCoefficient(r.HarmTotal, "."), "2.7");
+    const double root = std::sqrt((r.A2 * r.A2 + r.A3 * r.A3) + r.A4 * r.A4);
+    EXPECT_EQ(r.HarmTotal, (root / r.A1) * 100.0);
 }
 
 struct UndefinedCase {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,8 @@ TEST_P(Status, IsJudgedBeforeAnythingIsShown) {
         for (const auto& text : outcome.texts)
             EXPECT_TRUE(text.empty());
     }
+    std::string room(PassTextRoom(1), '\0');
+    EXPECT_EQ(WritePass(c.input, ".", room.data()).status, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,16 +123,64 @@ INSTANTIATE_TEST_SUITE_P(
                       PushPullCase{"RowFive", 80, 50, 30, 4, {"0.58", "7.69", "0.58", "7.73"}}),
     testing_support::ByName());
 
-// Each text is handed over before the next coefficient enters ShownValue; nothing at all is
-// handed over from a pass that cannot be shown.
-TEST(RunPass, HandsEachTextOverInTurn) {
-    std::vector<std::pair<std::size_t, float>> seen;
-    const auto record = [&](std::size_t i, const std::string&) {
-        seen.emplace_back(i, ShownValue);
-    };
+// The texts lie in the caller's room one after another, each followed by the delimiter, so a
+// batch line is the room itself; the analysis comes back whatever the status.
+TEST(WritePass, WritesTheTextsInPlace) {
+    const std::string separator = "\u066B";  // two bytes, as some regional settings have
+    std::string room(PassTextRoom(separator.size()), '#');
+    const PassReport pass = WritePass({100, 75, 50, 27, 5}, separator, room.data());
+    ASSERT_EQ(pass.status, PassStatus::Shown);
+    const std::string written(room.data(), pass.end);
+    EXPECT_EQ(written, "2\u066B62\t0\u066B35\t0\u066B52\t2\u066B7\t");
+    EXPECT_EQ(pass.texts,
+              (std::array<std::string_view, 4>{"2\u066B62", "0\u066B35", "0\u066B52", "2\u066B7"}));
+    EXPECT_EQ(pass.texts[0].data(), room.data());
+    EXPECT_EQ(pass.result.HarmTotal, AnalyzeOrdinates({100, 75, 50, 27, 5}).HarmTotal);
+    EXPECT_EQ(ShownValue, 2.7F);
+
+    const PassReport line = WritePass({10, 6, 7, 13, 0}, ".", room.data(), '|');
+    EXPECT_EQ(std::string(room.data(), line.end), "100|400|200|458.26|");
+}
+
+TEST(WritePass, WritesNothingForAPassThatCannotBeShown) {
+    std::string room(PassTextRoom(1), '#');
+    ShownValue = 1.5F;
+    const PassReport undefined = WritePass({10, 5, 7, 15, 0}, ".", room.data());
+    EXPECT_EQ(undefined.status, PassStatus::Undefined);
+    EXPECT_EQ(undefined.result.A3, 5.0);
+    const PassReport out_of_range = WritePass({1e308, 1e308, 0, -1e308, 0}, ".", room.data());
+    EXPECT_EQ(out_of_range.status, PassStatus::OutOfRange);
+    for (const PassReport& pass : {undefined, out_of_range}) {
+        EXPECT_EQ(pass.end, room.data());
+        for (const auto text : pass.texts)
+            EXPECT_TRUE(text.empty());
+    }
+    EXPECT_EQ(room, std::string(PassTextRoom(1), '#'));
+    EXPECT_EQ(ShownValue, 1.5F);
+}
+
+// Texts in the exponent form with seven digits, the longest a pass shows (no coefficient is
+// negative), fit the room with a three-byte separator, and nothing beyond it is touched.
+TEST(WritePass, LongestTextsFitTheRoom) {
+    const std::string separator = ",,,";
+    std::string room(PassTextRoom(separator.size()) + 1, '#');
+    const PassReport pass = WritePass(
+        {1.6231587272030562e-07, -500.29271112484804, -427.53021734464573, -500.29271096253052, 0},
+        separator, room.data());
+    ASSERT_EQ(pass.status, PassStatus::Shown);
+    EXPECT_EQ(pass.texts, (std::array<std::string_view, 4>{"3,,,890271E+16", "1,,,476988E+07",
+                                                           "2,,,179551E+16", "4,,,459221E+16"}));
+    EXPECT_LE(pass.end, room.data() + PassTextRoom(separator.size()));
+    EXPECT_EQ(room.back(), '#');
+}
+
+// The older forms hand over the same texts, in order, and nothing from a pass not shown.
+TEST(RunPass, HandsTheTextsOverInOrder) {
+    std::vector<std::pair<std::size_t, std::string>> seen;
+    const auto record = [&](std::size_t i, const std::string& text) { seen.emplace_back(i, text); };
     EXPECT_EQ(RunPass({100, 75, 50, 27, 5}, ".", record), PassStatus::Shown);
-    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, float>>{
-                        {0, 2.62F}, {1, 0.35F}, {2, 0.52F}, {3, 2.7F}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::string>>{
+                        {0, "2.62"}, {1, "0.35"}, {2, "0.52"}, {3, "2.7"}}));
     seen.clear();
     EXPECT_EQ(RunPass({10, 10, 10, 10, 10}, ".", record), PassStatus::Undefined);
     EXPECT_EQ(RunPass({1e308, 1e308, 0, -1e308, 0}, ".", record), PassStatus::OutOfRange);

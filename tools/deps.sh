@@ -14,8 +14,10 @@ test_packages=(
     clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth hyperfine time mawk procps python3
+    python3-lxml librsvg2-bin fonts-dejavu-core
     binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
+    locales
 )
 # Wine's recommends pull in a desktop's worth of libraries it does not need here.
 test_packages_without_recommends=(wine wine64 fonts-wine)
@@ -39,9 +41,34 @@ missing() {
         fi
     done
 }
+# The locales the tests run under (the companion reads its separator from the C library, which
+# knows only generated ones), added to Debian's list so that a later locale-gen keeps them.
+test_locales=(en_US.UTF-8 ru_RU.UTF-8)
+generate_locales() {
+    [ "${1:-test}" = test ] || return 0
+    local have wanted_locales=()
+    have=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -d -- '-')
+    for name in "${test_locales[@]}"; do
+        local short
+        short=$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]' | tr -d -- '-')
+        grep -qx "$short" <<<"$have" || wanted_locales+=("$name")
+    done
+    [ ${#wanted_locales[@]} -eq 0 ] && return 0
+    echo "Generating locales: ${wanted_locales[*]}" >&2
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    for name in "${wanted_locales[@]}"; do
+        if ! grep -q "^${name} UTF-8\$" /etc/locale.gen; then
+            "${sudo[@]}" sed -i "s/^# *${name} UTF-8\$/${name} UTF-8/" /etc/locale.gen
+            grep -q "^${name} UTF-8\$" /etc/locale.gen ||
+                echo "${name} UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+        fi
+    done
+    "${sudo[@]}" locale-gen >&2
+}
 mapfile -t missing_wanted < <(missing "${wanted[@]}")
 mapfile -t missing_bare < <(missing "${bare[@]}")
-[ ${#missing_wanted[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && exit 0
+[ ${#missing_wanted[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && { generate_locales "${1:-test}"; exit 0; }
 
 echo "Installing: ${missing_wanted[*]} ${missing_bare[*]}" >&2
 sudo=()
@@ -55,3 +82,4 @@ if [ ${#missing_bare[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
         "${missing_bare[@]}" >&2
 fi
+generate_locales "${1:-test}"

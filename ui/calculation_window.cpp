@@ -1,10 +1,11 @@
 #include "ui/calculation_window.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "calc/pass.h"
-#include "common/regional.h"
+#include "common/window_regional.h"
 
 namespace harmcalc::ui {
 
@@ -32,16 +33,18 @@ CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
 }
 
 void CalculationWindow::ShowPass(const Ordinates& ordinates) {
-    // Each coefficient's display path ends with its caption before the next one starts.
-    const PassStatus status = RunPass(
-        ordinates, DecimalSeparator(),
-        [this](std::size_t i, const std::string& text) { SetCaption(*result_labels_[i], text); });
-    if (status == PassStatus::Shown)
+    const std::string separator = WindowDecimalSeparator();
+    std::string room(PassTextRoom(separator.size()), '\0');
+    const PassReport pass = WritePass(ordinates, separator, room.data());
+    if (pass.status == PassStatus::Shown) {
+        for (std::size_t i = 0; i < pass.texts.size(); ++i)
+            SetCaption(*result_labels_[i], pass.texts[i]);
         return;
+    }
     // No partial result: a stale one beside a warning would mislead.
     for (Label* label : result_labels_)
         SetCaption(*label, {});
-    Warn(*this, status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
+    Warn(*this, pass.status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
 }
 
 }  // namespace harmcalc::ui

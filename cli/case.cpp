@@ -1,0 +1,147 @@
+#include "cli/case.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "calc/display_path.h"
+#include "calc/push_pull.h"
+#include "cli/text.h"
+#include "common/captions.h"
+
+namespace harmcalc::cli {
+
+namespace {
+
+constexpr std::size_t kSingleEndedValues = 5;
+constexpr std::size_t kPushPullValues = 3;
+constexpr std::array<std::string_view, kSingleEndedValues> kValueNames = {"IAMAX", "IA1", "IA0",
+                                                                          "IA2", "IAMIN"};
+
+// The list row of a row field, -1 for an empty one, nullopt when it is no row of the list.
+std::optional<std::int16_t> RowIndex(std::string_view field) {
+    if (field.empty())
+        return std::int16_t{-1};
+    const auto row = std::find(kAsymmetryRows.begin(), kAsymmetryRows.end(), field);
+    if (row == kAsymmetryRows.end())
+        return std::nullopt;
+    return static_cast<std::int16_t>(row - kAsymmetryRows.begin());
+}
+
+// The first value that is not strictly a number, named, or an empty text when all are.
+std::string StrictError(std::span<const std::string_view> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!IsStrictNumber(values[i]))
+            return std::string(kValueNames[i]) + " is not a number: " + Quoted(values[i]);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<Kind> KindOf(std::string_view word) {
+    if (word == "se")
+        return Kind::SingleEnded;
+    if (word == "pp")
+        return Kind::PushPull;
+    return std::nullopt;
+}
+
+std::string_view KindWord(Kind kind) {
+    return kind == Kind::SingleEnded ? "se" : "pp";
+}
+
+CaseFields SplitLine(std::string_view line) {
+    CaseFields fields;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const auto next_field = [&] {
+        const auto* tab =
+            static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+        const char* const field_end = tab != nullptr ? tab : end;
+        const std::string_view field(p, static_cast<std::size_t>(field_end - p));
+        p = tab != nullptr ? tab + 1 : nullptr;
+        return field;
+    };
+    fields.kind = next_field();
+    while (p != nullptr) {
+        const std::string_view field = next_field();
+        if (fields.value_count < kMaxValues)
+            fields.kept[fields.value_count] = field;
+        ++fields.value_count;
+    }
+    return fields;
+}
+
+ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> values,
+                     std::size_t value_count, bool strict) {
+    ParsedCase parsed;
+    parsed.kind = KindOf(kind);
+    if (parsed.kind == Kind::SingleEnded) {
+        if (value_count != kSingleEndedValues) {
+            parsed.error = "se takes 5 values, got " + std::to_string(value_count);
+            return parsed;
+        }
+        if (strict && !(parsed.error = StrictError(values)).empty())
+            return parsed;
+        // Read in box order, all of them before any arithmetic.
+        Ordinates o;
+        o.Iamax = FieldValue(values[0]);
+        o.Ia1 = FieldValue(values[1]);
+        o.Ia0 = FieldValue(values[2]);
+        o.Ia2 = FieldValue(values[3]);
+        o.Iamin = FieldValue(values[4]);
+        parsed.ordinates = o;
+        return parsed;
+    }
+    if (parsed.kind == Kind::PushPull) {
+        if (value_count != kPushPullValues && value_count != kPushPullValues + 1) {
+            parsed.error = "pp takes 3 values and an optional row, got " +
+                           std::to_string(value_count) + " values";
+            return parsed;
+        }
+        // The row is read before the boxes, as the window does.
+        const std::string_view row_field =
+            value_count > kPushPullValues ? values[kPushPullValues] : std::string_view{};
+        const auto row = RowIndex(row_field);
+        if (!row) {
+            parsed.error = "row must be 1 to 10 or empty, got " + Quoted(row_field);
+            return parsed;
+        }
+        if (strict && !(parsed.error = StrictError(values.first(kPushPullValues))).empty())
+            return parsed;
+        const double asymmetry = AsymmetryFromRow(*row);
+        const double Iamax = FieldValue(values[0]);
+        const double Ia1 = FieldValue(values[1]);
+        const double Ia0 = FieldValue(values[2]);
+        parsed.ordinates = PushPullOrdinates(Iamax, Ia1, Ia0, asymmetry);
+        return parsed;
+    }
+    parsed.error = "unknown kind " + Quoted(kind) + " (expected se or pp)";
+    return parsed;
+}
+
+std::string_view StatusWord(PassStatus status) {
+    switch (status) {
+        case PassStatus::Shown:
+            return "shown";
+        case PassStatus::Undefined:
+            return "undefined";
+        case PassStatus::OutOfRange:
+            return "out-of-range";
+    }
+    return "error";
+}
+
+std::string_view StatusReason(PassStatus status) {
+    switch (status) {
+        case PassStatus::Undefined:
+            return "coefficients undefined: the fundamental's amplitude is zero";
+        case PassStatus::OutOfRange:
+            return "coefficients undefined: values out of range";
+        case PassStatus::Shown:
+            break;
+    }
+    return {};
+}
+
+}  // namespace harmcalc::cli

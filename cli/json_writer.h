@@ -1,0 +1,41 @@
+#pragma once
+// The companion's JSON Lines: one object per case on a line of its own, its texts as shown and
+// its numbers in a form that reads back to the same double.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/harmonics.h"
+#include "calc/pass.h"
+#include "cli/case.h"
+#include "cli/io.h"
+
+namespace harmcalc::cli {
+
+// Appends text as a JSON string in double quotes; invalid UTF-8 becomes U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Appends a double as a JSON number that readers take as a float: the shortest digits that read
+// back as the same double, with a full stop and at least one fraction digit from 1e-4 up to
+// 1e16 ("130.0", "0.1"), with an exponent otherwise ("2.6666666666666665e21", "5e-324"); null
+// for an infinity or a NaN, which JSON cannot hold.
+void AppendJsonNumber(std::string& out, double value);
+
+// Writes the objects of cases to the output, each built in memory that is kept for the next.
+class JsonWriter {
+  public:
+    explicit JsonWriter(Output& out);
+
+    // A case that went through the pass: its kind, status, texts or the reason there are none,
+    // the coefficients and amplitudes and the mean current's shift.
+    void WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass);
+    // A malformed case: its kind when known, the status error and the message.
+    void WriteError(std::optional<Kind> kind, std::string_view message);
+
+  private:
+    Output& out_;
+    std::string object_;  // one object, kept to reuse its memory
+};
+
+}  // namespace harmcalc::cli

@@ -1,0 +1,294 @@
+#include "cli/stage.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "calc/display_path.h"
+#include "calc/pass.h"
+#include "cli/exit_status.h"
+#include "cli/json_writer.h"
+#include "cli/single.h"
+#include "cli/text.h"
+#include "common/captions.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace harmcalc::cli {
+
+namespace {
+
+std::string_view PhaseWord(RelativePhase phase) {
+    return phase == RelativePhase::InPhase ? "in-phase" : "opposite";
+}
+
+void AppendMember(std::string& object, std::string_view name) {
+    object += ",\"";
+    object += name;
+    object += "\":";
+}
+
+void AppendOptional(std::string& object, const std::optional<double>& value) {
+    if (value) {
+        AppendJsonNumber(object, *value);
+    } else {
+        object += "null";
+    }
+}
+
+// dI for the table: seven significant digits as the results have at most, the user's separator.
+std::string CurrentText(double value, std::string_view decimal_separator) {
+    std::array<char, 32> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                   std::chars_format::general, 7)
+                         .ptr;
+    std::string text;
+    for (const char* p = digits.data(); p != end; ++p) {
+        if (*p == '.') {
+            text += decimal_separator;
+        } else {
+            text += *p == 'e' ? 'E' : *p;
+        }
+    }
+    return text == "-0" ? "0" : text;
+}
+
+#ifdef _WIN32
+int OpenNew(const std::string& path) {
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+long WriteSome(int fd, const char* data, std::size_t size) {
+    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+}
+int CloseFile(int fd) {
+    return _close(fd);
+}
+unsigned long ProcessNumber() {
+    return static_cast<unsigned long>(_getpid());
+}
+#else
+int OpenNew(const std::string& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+long WriteSome(int fd, const char* data, std::size_t size) {
+    return static_cast<long>(write(fd, data, size));
+}
+int CloseFile(int fd) {
+    return close(fd);
+}
+unsigned long ProcessNumber() {
+    return static_cast<unsigned long>(getpid());
+}
+#endif
+
+}  // namespace
+
+void AppendStageJson(std::string& object, const StageAnalysis& s) {
+    const bool shown = s.status == PassStatus::Shown;
+    const auto number = [&](std::string_view name, std::optional<double> value) {
+        AppendMember(object, name);
+        AppendOptional(object, shown ? value : std::nullopt);
+    };
+    static constexpr std::array<std::string_view, 4> kAmplitudes = {"B1", "B2", "B3", "B4"};
+    for (std::size_t i = 0; i < kAmplitudes.size(); ++i)
+        number(kAmplitudes[i], s.signed_amplitudes[i]);
+    static constexpr std::array<std::string_view, 3> kLevels = {"level2_db", "level3_db",
+                                                                "level4_db"};
+    for (std::size_t i = 0; i < kLevels.size(); ++i)
+        number(kLevels[i], s.levels_db[i]);
+    static constexpr std::array<std::string_view, 3> kPhases = {"phase2", "phase3", "phase4"};
+    for (std::size_t i = 0; i < kPhases.size(); ++i) {
+        AppendMember(object, kPhases[i]);
+        if (shown && s.phases[i] != RelativePhase::None) {
+            AppendJsonString(object, PhaseWord(s.phases[i]));
+        } else {
+            object += "null";
+        }
+    }
+    number("mean_current", s.mean_current);
+    number("mean_shift_percent", s.mean_shift_percent);
+    number("even_part", s.even_part);
+    number("odd_part", s.odd_part);
+    number("harm2_to_harm3", s.second_to_third);
+}
+
+void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
+                     std::string_view decimal_separator) {
+    const auto rows = DriveCurve(analysis, kDriveSteps, decimal_separator);
+    std::string line;
+    if (!json) {
+        line =
+            "# below 100 % the ordinates are interpolated: the quartic through the typed ones\n"
+            "# drive (%)";
+        for (const std::string_view caption : kResultCaptions) {
+            line += '\t';
+            line += caption;
+        }
+        line += "\tΔI (mA)\n";
+        out.Append(line);
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const DriveRow& row = rows[k];
+        const std::string percent = std::to_string((k + 1) * 100 / rows.size());
+        if (json) {
+            line = "{\"drive_percent\":" + percent;
+            line += ",\"interpolated\":";
+            line += row.drive == 1.0 ? "false" : "true";
+            line += ",\"status\":";
+            AppendJsonString(line, StatusWord(row.status));
+            if (row.status == PassStatus::Shown) {
+                line += ",\"texts\":[";
+                for (std::size_t i = 0; i < row.texts.size(); ++i) {
+                    if (i > 0)
+                        line += ',';
+                    AppendJsonString(line, row.texts[i]);
+                }
+                line += ']';
+            } else {
+                line += ",\"message\":";
+                AppendJsonString(line, StatusReason(row.status));
+                line += ",\"texts\":null";
+            }
+            const std::array<std::pair<std::string_view, double>, 5> numbers = {{
+                {"Harm2", row.result.Harm2},
+                {"Harm3", row.result.Harm3},
+                {"Harm4", row.result.Harm4},
+                {"HarmTotal", row.result.HarmTotal},
+                {"mean_shift", row.mean_shift},
+            }};
+            for (const auto& [name, value] : numbers) {
+                AppendMember(line, name);
+                AppendJsonNumber(line, value);
+            }
+            line += "}\n";
+        } else {
+            line = percent;
+            if (row.status == PassStatus::Shown) {
+                for (const std::string& text : row.texts) {
+                    line += '\t';
+                    line += text;
+                }
+                line += '\t';
+                line += CurrentText(row.mean_shift, decimal_separator);
+            } else {
+                line += '\t';
+                line += StatusWord(row.status);
+            }
+            line += '\n';
+        }
+        out.Append(line);
+    }
+}
+
+plot::StageCase TypedCase(Kind kind, std::span<const std::string_view> values) {
+    plot::StageCase c;
+    c.push_pull = kind == Kind::PushPull;
+    const auto value = [&](std::size_t i) {
+        return i < values.size() ? FieldValue(values[i]) : 0.0;
+    };
+    c.typed = {value(0), value(1), value(2), c.push_pull ? 0.0 : value(3),
+               c.push_pull ? 0.0 : value(4)};
+    if (c.push_pull && values.size() > 3) {
+        const auto row = std::find(kAsymmetryRows.begin(), kAsymmetryRows.end(), values[3]);
+        if (row != kAsymmetryRows.end())
+            c.row = static_cast<std::int16_t>(row - kAsymmetryRows.begin());
+    }
+    return c;
+}
+
+std::optional<std::string> WriteFileWhole(const std::string& path, std::string_view bytes) {
+    // A name of its own beside the file, so that the rename stays within one file system.
+    const auto seed = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        std::array<char, 24> suffix{};
+        const unsigned long long tag = (seed + attempt * 7919ULL) ^ (ProcessNumber() << 20U);
+        const auto end =
+            std::to_chars(suffix.data(), suffix.data() + suffix.size(), tag % 0xFFFFFFFFULL, 36)
+                .ptr;
+        temporary = path + ".tmp-" + std::string(suffix.data(), end);
+        fd = OpenNew(temporary);
+        if (fd < 0 && errno != EEXIST)
+            return std::string(Reason(errno));
+    }
+    if (fd < 0)
+        return std::string(Reason(EEXIST));
+
+    const auto discard = [&](int error) {
+        std::remove(temporary.c_str());
+        return std::string(Reason(error));
+    };
+    while (!bytes.empty()) {
+        const long written = WriteSome(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            CloseFile(fd);
+            return discard(error);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (CloseFile(fd) != 0)
+        return discard(errno);
+    // Replaces path at once (std::filesystem::rename replaces an existing file on Windows too).
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+int RunStageForm(Kind kind, const Ordinates& ordinates, std::span<const std::string_view> values,
+                 const StageRequest& request, Output& out, std::string_view decimal_separator) {
+    const StageAnalysis analysis = AnalyzeStage(ordinates);
+    if (analysis.status != PassStatus::Shown) {
+        if (request.json)
+            (void)WriteSingleCase(kind, ordinates, true, out, decimal_separator);
+        Diagnose(StatusReason(analysis.status));
+        return kExitFailed;
+    }
+    if (request.plot) {
+        std::string svg;
+        (void)plot::AppendStagePicture(svg, TypedCase(kind, values), decimal_separator);
+        if (*request.plot == "-") {
+            out.Append(svg);
+            return kExitOk;
+        }
+        if (const auto error = WriteFileWhole(*request.plot, svg)) {
+            // As a batch names its files: the whole name, escaped.
+            std::string message;
+            AppendEscaped(message, *request.plot);
+            Diagnose(message + ": " + *error);
+            return kExitFailed;
+        }
+    }
+    if (request.drive) {
+        WriteDriveCurve(analysis, request.json, out, decimal_separator);
+    } else {
+        (void)WriteSingleCase(kind, ordinates, request.json, out, decimal_separator);
+    }
+    return kExitOk;
+}
+
+}  // namespace harmcalc::cli

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Windows companion under Region settings with unusual decimal separators, which Windows lets
+# a user set: a separator that would break the columns gives a full stop, any other is written.
+# It works in a copy of the tests' English prefix, so that the other tests keep their settings.
+#
+#   windows_separator_test.sh WINE_RUN HARMCALC_CLI_EXE
+set -euo pipefail
+
+wine_run=$1 cli=$2
+if [[ -z ${WINEPREFIX:-} || -z ${HARMCALC_WINE_ENV:-} ]]; then
+    echo "windows_separator_test.sh: needs the tests' Wine (tools/windows/wine-env.sh)" >&2
+    exit 1
+fi
+work=$(mktemp -d --tmpdir harmcalc-separator-test.XXXXXX)
+prefix=$work/prefix
+cleanup() {
+    WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp -a "$WINEPREFIX" "$prefix"
+
+failures=0
+# check NAME SEPARATOR WRITTEN: the single form and a batch under the separator SEPARATOR.
+check() {
+    local name=$1 separator=$2 written=$3
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n"sDecimal"="%s"\n' \
+        "$separator" >"$work/settings.reg"
+    WINEPREFIX=$prefix timeout 60 wine regedit /S "Z:${work//\//\\}\\settings.reg" \
+        >/dev/null 2>&1 || {
+        echo "FAIL $name: regedit failed"
+        failures=$((failures + 1))
+        return
+    }
+    local single batch
+    single=$(WINEPREFIX=$prefix HARMCALC_WINE_SETTINGS=en "$wine_run" "$cli" se 100 75 50 27 5 |
+        tr -d '\r' | head -1)
+    batch=$(printf 'se\t100\t75\t50\t27\t5\n' |
+        WINEPREFIX=$prefix HARMCALC_WINE_SETTINGS=en "$wine_run" "$cli" --batch | tr -d '\r')
+    local want_single want_batch
+    want_single=$(printf 'Кг2 (%%)\t2%s62' "$written")
+    want_batch=$(printf '2%s62\t0%s35\t0%s52\t2%s7' "$written" "$written" "$written" "$written")
+    if [[ $single == "$want_single" && $batch == "$want_batch" ]]; then
+        echo "ok   $name"
+    else
+        echo "FAIL $name: single form '$single', batch '$batch'"
+        failures=$((failures + 1))
+    fi
+}
+
+check Comma ',' ','
+check NumberSign '#' '#'
+check Tab $'\t' '.'
+check Space ' ' '.'
+check Digit '5' '.'
+check TwoCharacters ',,' '.'
+check ThreeCharacters 'dec' '.'
+exit $((failures > 0))
