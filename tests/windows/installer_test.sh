@@ -43,7 +43,8 @@ title="Расчёт коэффициента гармоник"
 # shows what they say: the program's name and version at the foot instead of NSIS's own, room
 # for a third line in the headings, and the box that starts the program.
 script=$work/_CPack_Packages/win64/NSIS/project.nsi
-grep -qxF "  BrandingText \"$title $version\"" "$script" || fail "branding: $(grep Branding "$script")"
+grep -qxF "  BrandingText \"$title $version\"" "$script" ||
+    fail "branding: $(grep Branding "$script")"
 for define in MUI_WELCOMEPAGE_TITLE_3LINES MUI_FINISHPAGE_TITLE_3LINES \
     'MUI_FINISHPAGE_RUN "$INSTDIR\.\harmcalc.exe"'; do
     grep -qF "!define $define" "$script" || fail "the installer script lacks $define"

@@ -200,7 +200,8 @@ case "${1:-}" in
         "$@" || status=$?
         # Compared once every Wine process has ended (stopping twice is harmless).
         stop "$dir"
-        if ! changes=$(diff <(printf '%s\n' "$home_before") <(printf '%s\n' "$(home_listing)")); then
+        home_after=$(home_listing)
+        if ! changes=$(diff <(printf '%s\n' "$home_before") <(printf '%s\n' "$home_after")); then
             echo "wine-env.sh: the run changed $HOME:" >&2
             printf '%s\n' "$changes" >&2
             ((status != 0)) || status=1
