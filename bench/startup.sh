@@ -63,6 +63,10 @@ export QT_QPA_PLATFORM=xcb
 # Qt's complaint about a missing runtime folder is noise in every run; give it one.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# With no session bus, libdbus would launch a bus daemon for the bare window's accessibility
+# bridge on every run (the program tells it not to), which would skew the floor and outlive the
+# benchmark: both run with the address the program itself sets.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 # One run: appends "wall_ms peak_rss_kib" to the program's sample file. The wall clock is
 # bash's, in microseconds, around /usr/bin/time, which costs both programs the same.

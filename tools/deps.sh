@@ -13,7 +13,7 @@ build_packages=(
 test_packages=(
     clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth hyperfine time mawk procps python3
+    xvfb xauth x11-utils strace hyperfine time mawk procps python3
     python3-lxml librsvg2-bin fonts-dejavu-core
     binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11

@@ -1,11 +1,11 @@
 #include "ui/calculation_window.h"
 
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "calc/pass.h"
-#include "common/window_regional.h"
 
 namespace harmcalc::ui {
 
@@ -16,16 +16,18 @@ constexpr std::string_view kUndefinedMessage =
 constexpr std::string_view kOutOfRangeMessage =
     "Коэффициенты не определены: значения выходят за допустимый диапазон.";
 
-// The result labels, in display order.
-constexpr std::array<std::string_view, 4> kResultLabels = {"Label9", "Label10", "Label11",
-                                                           "Label12"};
-
 }  // namespace
 
 CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
-    for (std::size_t i = 0; i < kResultLabels.size(); ++i) {
-        result_labels_[i] = &LabelNamed(kResultLabels[i]);
+    // The result labels, in the table's order, which is their display order.
+    std::size_t shown = 0;
+    for (const ControlLayout& control : layout.controls) {
+        if (ShowsAResult(control)) {
+            assert(shown < result_labels_.size());
+            result_labels_[shown++] = &LabelNamed(control.name);
+        }
     }
+    assert(shown == result_labels_.size());
     OnClick(ButtonNamed("Command2"), [] { End(); });
     // Closing the frame ends the program as "Выход" does: the main window stays hidden, so
     // nothing would be left on the screen.
@@ -33,7 +35,7 @@ CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
 }
 
 void CalculationWindow::ShowPass(const Ordinates& ordinates) {
-    const std::string separator = WindowDecimalSeparator();
+    const std::string_view separator = RegionalDecimalSeparator();
     std::string room(PassTextRoom(separator.size()), '\0');
     const PassReport pass = WritePass(ordinates, separator, room.data());
     if (pass.status == PassStatus::Shown) {

@@ -20,7 +20,7 @@ constexpr std::array kControls = {
     ControlLayout{"Command3", CommandButton, "Выход", 2520, 3720, 1695, 495, 2, kButtonPoints},
     // The footer stands centred under the emblem and "Выход".
     ControlLayout{"Label1", Label, "Пять ординат · 1.00", 2160, 4680, 2415, 255, 3, kFooterPoints,
-                  true},
+                  ControlRole::Caption, true},
     // The picture's own size, 190 x 196 pixels: neither stretched nor cut.
     ControlLayout{"Image1", Image, "emblem.jpg", 1920, 360, 2850, 2940, kNoTabIndex, kDefaultFont},
 };

@@ -11,6 +11,7 @@ namespace harmcalc::ui {
 namespace {
 
 using enum ControlKind;
+using enum ControlRole;
 constexpr double kPoints = 9.75;
 constexpr double kExitPoints = 12.0;
 
@@ -25,13 +26,13 @@ constexpr std::array kControls = {
     ControlLayout{"Command1", CommandButton, "Рассчитать", 2880, 360, 1695, 375, 7, kPoints},
     ControlLayout{"Command2", CommandButton, "Выход", 3120, 3720, 1095, 375, 8, kExitPoints},
     ControlLayout{"Label5", Label, kResultCaptions[0], 2760, 1080, 855, 255, 9, kPoints},
-    ControlLayout{"Label9", Label, "", 3840, 1080, 735, 255, 10, kPoints},
+    ControlLayout{"Label9", Label, "", 3840, 1080, 735, 255, 10, kPoints, Result},
     ControlLayout{"Label6", Label, kResultCaptions[1], 2760, 1680, 855, 255, 11, kPoints},
-    ControlLayout{"Label10", Label, "", 3840, 1680, 735, 255, 12, kPoints},
+    ControlLayout{"Label10", Label, "", 3840, 1680, 735, 255, 12, kPoints, Result},
     ControlLayout{"Label7", Label, kResultCaptions[2], 2760, 2280, 855, 255, 13, kPoints},
-    ControlLayout{"Label11", Label, "", 3840, 2280, 735, 255, 14, kPoints},
+    ControlLayout{"Label11", Label, "", 3840, 2280, 735, 255, 14, kPoints, Result},
     ControlLayout{"Label8", Label, kResultCaptions[3], 2760, 2880, 855, 255, 15, kPoints},
-    ControlLayout{"Label12", Label, "", 3840, 2880, 735, 255, 16, kPoints},
+    ControlLayout{"Label12", Label, "", 3840, 2880, 735, 255, 16, kPoints, Result},
     ControlLayout{"Label3", Label, "Коэффициент", 480, 2160, 1575, 255, 17, kPoints},
     ControlLayout{"Label4", Label, " асимметрии (%)", 360, 2640, 1935, 255, 18, kPoints},
 };

@@ -10,6 +10,7 @@ namespace harmcalc::ui {
 namespace {
 
 using enum ControlKind;
+using enum ControlRole;
 constexpr double kPoints = 9.75;
 
 constexpr std::array kControls = {
@@ -25,13 +26,13 @@ constexpr std::array kControls = {
     ControlLayout{"Text5", TextBox, "", 1680, 2640, 735, 405, 19, kPoints},
     ControlLayout{"Command1", CommandButton, "Рассчитать", 2880, 360, 1455, 375, 8, kPoints},
     ControlLayout{"Label5", Label, kResultCaptions[0], 2640, 1080, 855, 255, 9, kPoints},
-    ControlLayout{"Label9", Label, "", 3720, 1080, 735, 255, 14, kPoints},
+    ControlLayout{"Label9", Label, "", 3720, 1080, 735, 255, 14, kPoints, Result},
     ControlLayout{"Label6", Label, kResultCaptions[1], 2640, 1560, 855, 255, 10, kPoints},
-    ControlLayout{"Label10", Label, "", 3720, 1560, 735, 255, 15, kPoints},
+    ControlLayout{"Label10", Label, "", 3720, 1560, 735, 255, 15, kPoints, Result},
     ControlLayout{"Label7", Label, kResultCaptions[2], 2640, 2040, 855, 255, 11, kPoints},
-    ControlLayout{"Label11", Label, "", 3720, 2040, 735, 255, 16, kPoints},
+    ControlLayout{"Label11", Label, "", 3720, 2040, 735, 255, 16, kPoints, Result},
     ControlLayout{"Label8", Label, kResultCaptions[3], 2640, 2520, 855, 255, 12, kPoints},
-    ControlLayout{"Label12", Label, "", 3720, 2520, 735, 255, 17, kPoints},
+    ControlLayout{"Label12", Label, "", 3720, 2520, 735, 255, 17, kPoints, Result},
     ControlLayout{"Command2", CommandButton, "Выход", 1560, 3480, 1215, 375, 13, kPoints},
 };
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace harmcalc::ui {
 
@@ -25,6 +26,11 @@ enum class ControlKind { Label, TextBox, CommandButton, ListBox, Image };
 inline constexpr double kDefaultFont = 0.0;  // the control names no font
 inline constexpr int kNoTabIndex = -1;
 
+// What a label is for. A result shows a value: a screen reader reads it as that value, its
+// text can be selected and copied, and a value wider than the label shows elided. Every other
+// label is a caption.
+enum class ControlRole { Caption, Result };
+
 // One control of a window as its layout gives it. Fonts named by a control are always bold
 // "MS Sans Serif" with the Cyrillic character set; only the size varies.
 struct ControlLayout {
@@ -34,6 +40,7 @@ struct ControlLayout {
     int left, top, width, height;  // twips, relative to the client area
     int tab_index;
     double font_points;
+    ControlRole role = ControlRole::Caption;
     bool centred = false;  // a label's text stands in the middle of its width
 };
 
@@ -53,9 +60,16 @@ struct FormLayout {
     std::span<const TitleLayout> titles;
 };
 
-// A label that a title names shows a result: it reads as its value and its text can be
-// selected; every other label is a caption.
-[[nodiscard]] bool ShowsAResult(const FormLayout& form, const ControlLayout& control);
+// Rules every backend follows in building a form from its layout.
+// A label of the result role: it reads as its value and its text can be selected.
+[[nodiscard]] bool ShowsAResult(const ControlLayout& control);
+// The controls in the order of their TabIndex (equal ones as listed): made in this order, so
+// that the focus follows it.
+[[nodiscard]] std::vector<const ControlLayout*> InTabOrder(const FormLayout& form);
+// What a screen reader announces for the control a title names, other than a result (which
+// reads as its value): the title's own name when it has one, else the title label's caption
+// without the blanks around it.
+[[nodiscard]] std::string_view AccessibleName(const FormLayout& form, const TitleLayout& title);
 
 inline constexpr std::string_view kControlFontFamily = "MS Sans Serif";
 inline constexpr int kCyrillicCharset = 204;
@@ -84,12 +98,12 @@ class Form {
     [[nodiscard]] const FormLayout& Layout() const { return layout_; }
 
     // The backend's window and controls.
-    struct Native;
-    [[nodiscard]] Native& native() const { return *native_; }
+    struct NativeParts;
+    [[nodiscard]] NativeParts& Native() const { return *native_; }
 
   private:
     const FormLayout& layout_;
-    std::unique_ptr<Native> native_;
+    std::unique_ptr<NativeParts> native_;
 };
 
 // Modeless, no owner; the window system places it. Gives the focus to the first control.

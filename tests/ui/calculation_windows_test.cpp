@@ -1,8 +1,13 @@
-// The two calculation windows as a user drives them: typed values, clicks, keys, the list.
+// The two calculation windows through Qt's own facilities: what screen readers read, the
+// selection and the clipboard, the boxes' limit, the regional settings. What a user does is
+// checked on every backend (behaviour/).
 
 #include <QAccessible>
 #include <QClipboard>
-#include <QScrollBar>
+#include <QContextMenuEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
 
 #include "calc/display_path.h"
 #include "tests/test_names.h"
@@ -16,7 +21,7 @@ namespace {
 
 using harmcalc::testing_support::PrintTo;
 using testing_support::ExpectedSeparator;
-using testing_support::WindowTest;
+using testing_support::QtWindowTest;
 
 // Result texts with the separator of this run's regional settings.
 template <class Texts>
@@ -27,179 +32,7 @@ std::vector<std::string> Shown(std::initializer_list<const char*> texts) {
     return Shown<std::initializer_list<const char*>>(texts);
 }
 
-template <class Texts>
-std::vector<QString> Typed(const Texts& texts) {
-    std::vector<QString> typed;
-    for (const std::string& text : texts)
-        typed.push_back(QString::fromStdString(text));
-    return typed;
-}
-
-class SingleEndedPasses : public WindowTest,
-                          public ::testing::WithParamInterface<cases::SingleEndedPass> {};
-
-TEST_P(SingleEndedPasses, ShowTheCoefficientsOnCalculate) {
-    const auto& c = GetParam();
-    Form& form = program_->Form2();
-    ShowAndActivate(form);
-    TypeBoxes(form, Typed(c.texts));
-    Click(Button(form, "Command1"));
-    EXPECT_EQ(Results(form), Shown(c.results));
-    EXPECT_TRUE(warnings_.empty());
-    EXPECT_EQ(BoxTexts(form, 5), Typed(c.texts));  // the boxes keep what was typed
-}
-
-INSTANTIATE_TEST_SUITE_P(Form2, SingleEndedPasses, ::testing::ValuesIn(cases::kSingleEndedPasses),
-                         harmcalc::testing_support::ByName());
-
-class PushPullPasses : public WindowTest,
-                       public ::testing::WithParamInterface<cases::PushPullPass> {};
-
-TEST_P(PushPullPasses, ShowTheCoefficientsOnCalculate) {
-    const auto& c = GetParam();
-    Form& form = program_->Form3();
-    ShowAndActivate(form);
-    TypeBoxes(form, Typed(c.texts));
-    auto& list = Control<ListBox>(form, "List1");
-    if (c.row >= 0) {
-        // By mouse, as a user picks a row: scrolled into view, then clicked.
-        QListWidgetItem* item = list.item(c.row);
-        list.scrollToItem(item);
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
-        ASSERT_EQ(ListIndex(list), c.row);
-    }
-    Click(Button(form, "Command1"));
-    EXPECT_EQ(Results(form), Shown(c.results));
-    EXPECT_TRUE(warnings_.empty());
-    EXPECT_EQ(ListIndex(list), c.row);  // the list keeps its selection
-}
-
-INSTANTIATE_TEST_SUITE_P(Form3, PushPullPasses, ::testing::ValuesIn(cases::kPushPullPasses),
-                         harmcalc::testing_support::ByName());
-
-TEST_F(WindowTest, SingleEndedWindowStartsEmpty) {
-    Form& form = program_->Form2();
-    ShowAndActivate(form);
-    for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5"}) {
-        EXPECT_TRUE(Box(form, box).text().isEmpty()) << box;
-    }
-    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
-    EXPECT_EQ(FocusName(), "Text1");
-}
-
-TEST_F(WindowTest, ResultsChangeOnlyOnCalculate) {
-    Form& form = program_->Form2();
-    ShowAndActivate(form);
-    TypeBoxes(form, {"100", "75", "50", "27", "5"});
-    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
-
-    Click(Button(form, "Command1"));
-    const auto first = Results(form);
-    TypeInto(Box(form, "Text1"), "120");
-    EXPECT_EQ(Results(form), first);
-    // Enter in a box starts no pass: no button is a default button.
-    QTest::keyClick(&Box(form, "Text1"), Qt::Key_Return);
-    QTest::keyClick(&Box(form, "Text1"), Qt::Key_Enter);
-    EXPECT_EQ(Results(form), first);
-
-    TypeInto(Box(form, "Text1"), "100");
-    Click(Button(form, "Command1"));
-    Click(Button(form, "Command1"));
-    EXPECT_EQ(Results(form), first);
-}
-
-TEST_F(WindowTest, EnterStartsNoPassInAFreshWindow) {
-    Form& form = program_->Form3();
-    ShowAndActivate(form);
-    TypeBoxes(form, {"120", "75"});
-    QTest::keyClick(&Box(form, "Text2"), Qt::Key_Return);
-    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
-    EXPECT_TRUE(warnings_.empty());
-}
-
-TEST_F(WindowTest, ListReadsNoRowAfterTakingTheFocusWithoutASelection) {
-    Form& form = program_->Form3();
-    ShowAndActivate(form);
-    TypeBoxes(form, {"120", "75", "40"});
-    auto& list = Control<ListBox>(form, "List1");
-    QTest::keyClick(&Box(form, "Text3"), Qt::Key_Tab);
-    ASSERT_EQ(FocusName(), "List1");
-    EXPECT_EQ(ListIndex(list), -1);
-    Click(Button(form, "Command1"));
-    EXPECT_EQ(Results(form), Shown({"0", "7.69", "0", "7.69"}));
-}
-
-TEST_F(WindowTest, RowsAreChosenByKeyboard) {
-    Form& form = program_->Form3();
-    ShowAndActivate(form);
-    TypeBoxes(form, {"120", "75", "40"});
-    QTest::keyClick(&Box(form, "Text3"), Qt::Key_Tab);
-    auto& list = Control<ListBox>(form, "List1");
-    // The focus brings a current row but no selection; Space selects it.
-    EXPECT_EQ(ListIndex(list), -1);
-    QTest::keyClick(&list, Qt::Key_Space);
-    EXPECT_EQ(ListIndex(list), 0);
-    QTest::keyClick(&list, Qt::Key_Down);
-    QTest::keyClick(&list, Qt::Key_Down);
-    EXPECT_EQ(ListIndex(list), 2);
-    QTest::keyClick(&list, Qt::Key_End);
-    EXPECT_EQ(ListIndex(list), 9);
-    EXPECT_GT(list.verticalScrollBar()->value(), 0);  // scrolled to the last row
-    QTest::keyClick(&list, Qt::Key_Tab);
-    EXPECT_EQ(FocusName(), "Command1");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(Results(form), Shown({"1.54", "7.69", "0.77", "7.88"}));
-}
-
-TEST_F(WindowTest, ChangingOnlyTheRowKeepsTheThirdHarmonic) {
-    Form& form = program_->Form3();
-    ShowAndActivate(form);
-    TypeBoxes(form, {"80", "50", "30"});
-    auto& list = Control<ListBox>(form, "List1");
-    for (int row = 0; row < 10; ++row) {
-        list.setCurrentRow(row);
-        EXPECT_EQ(Results(form)[1], row == 0 ? "" : Shown({"7.69"})[0]);
-        Click(Button(form, "Command1"));
-        EXPECT_EQ(Results(form)[1], Shown({"7.69"})[0]) << "row " << row;
-    }
-}
-
-class FailedPasses : public WindowTest, public ::testing::WithParamInterface<cases::FailedPass> {};
-
-// A pass that cannot be shown clears the results, says why, and leaves the inputs and the
-// program as they were; the next good pass is right.
-TEST_P(FailedPasses, ClearTheResultsAndWarn) {
-    const auto& c = GetParam();
-    const std::vector<QString> texts = Typed(c.texts);
-    Form& form = c.push_pull ? static_cast<Form&>(program_->Form3()) : program_->Form2();
-    ShowAndActivate(form);
-    const std::vector<QString> good = c.push_pull
-                                          ? std::vector<QString>{"120", "75", "40"}
-                                          : std::vector<QString>{"100", "75", "50", "27", "5"};
-    TypeBoxes(form, good);
-    Click(Button(form, "Command1"));
-    ASSERT_FALSE(Results(form)[0].empty());
-
-    TypeBoxes(form, texts);
-    Click(Button(form, "Command1"));
-    EXPECT_EQ(Results(form), (std::vector<std::string>(4)));
-    ASSERT_EQ(warnings_.size(), 1U);
-    EXPECT_EQ(warnings_[0].title, Widget(form).windowTitle());
-    EXPECT_EQ(warnings_[0].text, QString::fromStdString(c.message));
-    EXPECT_EQ(BoxTexts(form, texts.size()), texts);
-    EXPECT_TRUE(Widget(form).isVisible());
-
-    TypeBoxes(form, good);
-    Click(Button(form, "Command1"));
-    EXPECT_EQ(Results(form), c.push_pull ? Shown({"0", "7.69", "0", "7.69"})
-                                         : Shown({"2.62", "0.35", "0.52", "2.7"}));
-    EXPECT_EQ(warnings_.size(), 1U);
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, FailedPasses, ::testing::ValuesIn(cases::kFailedPasses),
-                         harmcalc::testing_support::ByName());
-
-TEST_F(WindowTest, ScreenReadersAnnounceTitles) {
+TEST_F(QtWindowTest, ScreenReadersAnnounceTitles) {
     Form& single_ended = program_->Form2();
     Show(single_ended);
     const std::pair<const char*, const char*> named[] = {{"Text1", "Iamax (mA)"},
@@ -225,7 +58,7 @@ TEST_F(WindowTest, ScreenReadersAnnounceTitles) {
 
 // A screen reader reaches each result as the value it shows, with its title by the label
 // relation: "Кг2 (%)", then "2,62".
-TEST_F(WindowTest, ResultLabelsReadAsTheirValues) {
+TEST_F(QtWindowTest, ResultLabelsReadAsTheirValues) {
     Form& form = program_->Form2();
     ShowAndActivate(form);
     const std::pair<const char*, const char*> titled[] = {
@@ -254,7 +87,7 @@ TEST_F(WindowTest, ResultLabelsReadAsTheirValues) {
 }
 
 // A result can be selected with the mouse and copied, though Tab never stops on it.
-TEST_F(WindowTest, ResultsCanBeSelectedAndCopied) {
+TEST_F(QtWindowTest, ResultsCanBeSelectedAndCopied) {
     Form& form = program_->Form2();
     ShowAndActivate(form);
     TypeBoxes(form, {"10", "6", "7", "13", "0"});
@@ -270,25 +103,9 @@ TEST_F(WindowTest, ResultsCanBeSelectedAndCopied) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), Shown({"458.26"})[0]);
 }
 
-TEST_F(WindowTest, EnterOnAFocusedButtonClicksIt) {
-    Form& form = program_->Form2();
-    ShowAndActivate(form);
-    TypeBoxes(form, {"100", "75", "50", "27", "5"});
-    Click(Box(form, "Text4"));
-    QTest::keyClick(&Box(form, "Text4"), Qt::Key_Tab);
-    ASSERT_EQ(FocusName(), "Command1");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(Results(form), Shown({"2.62", "0.35", "0.52", "2.7"}));
-    TypeBoxes(form, {"120", "90", "55", "25", "2"});
-    Click(Box(form, "Text4"));
-    QTest::keyClick(&Box(form, "Text4"), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(Results(form), Shown({"4.92", "3.28", "1.09", "6.01"}));
-}
-
 // The usual limit of a single-line box: a longer paste is cut there instead of making the
 // window crawl.
-TEST_F(WindowTest, TextBoxesHoldAtMost32767Characters) {
+TEST_F(QtWindowTest, TextBoxesHoldAtMost32767Characters) {
     Form& form = program_->Form2();
     ShowAndActivate(form);
     QApplication::clipboard()->setText(QString(100000, u'1'));
@@ -298,41 +115,63 @@ TEST_F(WindowTest, TextBoxesHoldAtMost32767Characters) {
     EXPECT_EQ(Box(form, "Text2").text().size(), 32767);
 }
 
-TEST_F(WindowTest, ShownValueHoldsTheLastTotal) {
+// The menu of an elided result copies its whole value, not the elided text it shows.
+TEST_F(QtWindowTest, AnElidedResultsMenuCopiesItsWholeValue) {
+    Form& form = program_->Form2();
+    ShowAndActivate(form);
+    TypeBoxes(form, {"10", "0", "0", "0", "9.9999"});
+    Click(Button(form, "Command1"));
+    auto& total = static_cast<Label&>(LabelOf(form, "Label12"));
+    const std::string whole = Shown({"1.581131E+07"})[0];
+    ASSERT_TRUE(total.Elided());
+    QApplication::clipboard()->clear();
+    QString offered;
+    QTimer::singleShot(0, &total, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        offered = menu->actions().front()->text();
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            total.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&total, &event);
+    EXPECT_EQ(offered, QStringLiteral("Копировать"));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), whole);
+}
+
+// The separator is looked up once: a change of the settings that the windows were not told of
+// changes nothing, and the window system's notice of a change has the next pass use the new one.
+TEST_F(QtWindowTest, DecimalSeparatorIsLookedUpAgainOnlyWhenTheSettingsChange) {
+    const QLocale before;
+    const QString separator = before.decimalPoint();
+    const QLocale other(separator == u'.' ? QLocale::Russian : QLocale::English,
+                        separator == u'.' ? QLocale::Russia : QLocale::UnitedStates);
+    ASSERT_NE(other.decimalPoint(), separator);
+    const auto second = [](const QString& with) {
+        return QStringLiteral("2") + with + QStringLiteral("62");
+    };
     Form& form = program_->Form2();
     ShowAndActivate(form);
     TypeBoxes(form, {"100", "75", "50", "27", "5"});
+    QLabel& shown = LabelOf(form, "Label9");
     Click(Button(form, "Command1"));
-    EXPECT_EQ(ShownValue, 2.7F);
+    ASSERT_EQ(shown.text(), second(separator));
+
+    QLocale::setDefault(other);
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(shown.text(), second(separator));
+    QEvent changed(QEvent::LocaleChange);
+    QApplication::sendEvent(&Widget(form), &changed);
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(shown.text(), second(other.decimalPoint()));
+
+    QLocale::setDefault(before);
+    QApplication::sendEvent(&Widget(form), &changed);
+    Click(Button(form, "Command1"));
+    EXPECT_EQ(shown.text(), second(separator));
 }
-
-struct EndCase {
-    std::string name;
-    bool push_pull;
-    bool through_frame;
-};
-
-class EndingWindows : public WindowTest, public ::testing::WithParamInterface<EndCase> {};
-
-TEST_P(EndingWindows, EndTheEventLoop) {
-    const auto& c = GetParam();
-    Form& form = c.push_pull ? static_cast<Form&>(program_->Form3()) : program_->Form2();
-    ShowAndActivate(form);
-    EXPECT_TRUE(EventLoopEndsAfter([&] {
-        if (c.through_frame) {
-            Widget(form).close();
-        } else {
-            QTest::mouseClick(&Button(form, "Command2"), Qt::LeftButton);
-        }
-    }));
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, EndingWindows,
-                         ::testing::Values(EndCase{"SingleEndedExit", false, false},
-                                           EndCase{"SingleEndedFrame", false, true},
-                                           EndCase{"PushPullExit", true, false},
-                                           EndCase{"PushPullFrame", true, true}),
-                         harmcalc::testing_support::ByName());
 
 }  // namespace
 }  // namespace harmcalc::ui

@@ -10,12 +10,12 @@
 namespace harmcalc::ui {
 namespace {
 
-using testing_support::WindowTest;
+using testing_support::QtWindowTest;
 
-class EmblemDensity : public WindowTest {
+class EmblemDensity : public QtWindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        QtWindowTest::SetUp();
         ShowAndActivate(program_->Form1());
     }
     QLabel& emblem() { return LabelOf(program_->Form1(), "Image1"); }

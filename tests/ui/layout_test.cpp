@@ -1,5 +1,6 @@
-// Each window against its layout: kinds, captions, places and sizes in twips, fonts and the
-// order of the focus; and that every caption fits its control in the font this machine gives.
+// Each window against its layout as Qt builds it: the widget classes, fonts, focus policies and
+// buttons, the frame and the icon; and that every caption fits its control in the font this
+// machine gives. Places, captions and the focus order are checked on every backend (behaviour/).
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -10,6 +11,7 @@
 #include "tests/test_names.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/window_cases.h"
+#include "tests/ui/window_driver.h"
 #include "ui/main_window.h"
 #include "ui/push_pull_window.h"
 #include "ui/single_ended_window.h"
@@ -17,7 +19,7 @@
 namespace harmcalc::ui {
 namespace {
 
-using testing_support::WindowTest;
+using testing_support::QtWindowTest;
 
 using cases::Kind;
 using ExpectedControl = cases::Control;
@@ -59,9 +61,9 @@ QString CaptionOf(const QWidget& widget) {
 
 using harmcalc::testing_support::PrintTo;
 
-class Layout : public WindowTest, public ::testing::WithParamInterface<ExpectedWindow> {};
+class QtLayout : public QtWindowTest, public ::testing::WithParamInterface<ExpectedWindow> {};
 
-TEST_P(Layout, MatchesItsTable) {
+TEST_P(QtLayout, MatchesItsTable) {
     const ExpectedWindow& expected = GetParam();
     Form& form = Open(*program_, expected.name);
     Show(form);
@@ -101,7 +103,7 @@ TEST_P(Layout, MatchesItsTable) {
         if (qobject_cast<QLabel*>(widget) != nullptr) {
             // Only a result takes the focus, and only from the click that selects its text.
             EXPECT_EQ(widget->focusPolicy(),
-                      cases::IsResult(control.name) ? Qt::ClickFocus : Qt::NoFocus);
+                      testing_support::IsResult(form, control.name) ? Qt::ClickFocus : Qt::NoFocus);
         }
         // No caption carries an access key and no button is a default button.
         EXPECT_FALSE(CaptionOf(*widget).contains(u'&'));
@@ -112,37 +114,8 @@ TEST_P(Layout, MatchesItsTable) {
     }
 }
 
-TEST_P(Layout, FocusStartsOnTheFirstControlAndTabFollowsTheTabIndex) {
-    const ExpectedWindow& expected = GetParam();
-    Form& form = Open(*program_, expected.name);
-    ShowAndActivate(form);
-    ASSERT_EQ(FocusName(), expected.focus_order.front());
-    std::vector<std::string> visited;
-    for (std::size_t i = 0; i <= expected.focus_order.size(); ++i) {
-        visited.push_back(FocusName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    std::vector<std::string> cycle = expected.focus_order;
-    cycle.push_back(expected.focus_order.front());  // and round to the first again
-    EXPECT_EQ(visited, cycle);
-}
-
-TEST_P(Layout, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
-    const ExpectedWindow& expected = GetParam();
-    Form& form = Open(*program_, expected.name);
-    Show(form);
-    Widget(form).resize(Widget(form).width() * 2, Widget(form).height() / 2);
-    QApplication::processEvents();
-    for (const ExpectedControl& control : expected.controls) {
-        const QWidget* widget = Widget(form).findChild<QWidget*>(control.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry().x() * kTwipsPerPixel, control.left) << control.name;
-        EXPECT_EQ(widget->geometry().height() * kTwipsPerPixel, control.height) << control.name;
-    }
-}
-
 // Captions, and result texts of worked examples, in the font this machine actually renders.
-TEST_P(Layout, EveryCaptionFitsItsControl) {
+TEST_P(QtLayout, EveryCaptionFitsItsControl) {
     const ExpectedWindow& expected = GetParam();
     Form& form = Open(*program_, expected.name);
     Show(form);
@@ -167,11 +140,11 @@ TEST_P(Layout, EveryCaptionFitsItsControl) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::ValuesIn(cases::kWindows),
+INSTANTIATE_TEST_SUITE_P(Windows, QtLayout, ::testing::ValuesIn(cases::kWindows),
                          harmcalc::testing_support::ByName());
 
 // The free face with Arial's metrics, the nearest to "MS Sans Serif", is what the controls get.
-TEST_F(WindowTest, ControlFontFallsBackToAMetricCompatibleFace) {
+TEST_F(QtWindowTest, ControlFontFallsBackToAMetricCompatibleFace) {
     Form& form = program_->Form2();
     const QFontInfo info(Control<QLabel>(form, "Label1").font());
     if (QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))) {
@@ -180,7 +153,7 @@ TEST_F(WindowTest, ControlFontFallsBackToAMetricCompatibleFace) {
     EXPECT_TRUE(info.bold());
 }
 
-TEST_F(WindowTest, ListHoldsTenRowsAndScrolls) {
+TEST_F(QtWindowTest, ListHoldsTenRowsAndScrolls) {
     Form& form = program_->Form3();
     ShowAndActivate(form);
     auto& list = Control<ListBox>(form, "List1");

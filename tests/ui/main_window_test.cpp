@@ -1,4 +1,5 @@
-// The main window and the program's one-way road from it, as a user takes it.
+// The main window as Qt shows it: the emblem, the application's icon, the footer. The road from
+// it is checked on every backend (behaviour/).
 
 #include <QIcon>
 #include <QPixmap>
@@ -11,69 +12,18 @@
 namespace harmcalc::ui {
 namespace {
 
-using testing_support::ExpectedSeparator;
-using testing_support::WindowTest;
+using testing_support::QtWindowTest;
 
-class MainWindowTest : public WindowTest {
+class QtMainWindow : public QtWindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        QtWindowTest::SetUp();
         ShowAndActivate(program_->Form1());
     }
     Form& main() { return program_->Form1(); }
 };
 
-TEST_F(MainWindowTest, StartsAloneWithTheFocusOnSingleEnded) {
-    EXPECT_TRUE(Widget(main()).isVisible());
-    EXPECT_FALSE(program_->HasForm2());
-    EXPECT_FALSE(program_->HasForm3());
-    EXPECT_EQ(FocusName(), "Command1");
-}
-
-TEST_F(MainWindowTest, SingleEndedHidesTheMainWindowAndShowsForm2) {
-    Click(Button(main(), "Command1"));
-    EXPECT_FALSE(Widget(main()).isVisible());
-    ASSERT_TRUE(program_->HasForm2());
-    EXPECT_TRUE(Widget(program_->Form2()).isVisible());
-    EXPECT_FALSE(program_->HasForm3());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Widget(program_->Form2())));
-    EXPECT_EQ(FocusName(), "Text1");
-}
-
-// The main window is hidden, not closed: a close would end the program by the frame's road
-// once the event loop runs.
-TEST_F(MainWindowTest, TheProgramRunsOnAfterTheChoice) {
-    constexpr int kWhile = 300;
-    EXPECT_FALSE(EventLoopEndsAfter([this] { Click(Button(main(), "Command1")); }, kWhile));
-    EXPECT_TRUE(Widget(program_->Form2()).isVisible());
-    program_.reset();
-    program_ = std::make_unique<Program>();
-    ShowAndActivate(program_->Form1());
-    EXPECT_FALSE(EventLoopEndsAfter([this] { Click(Button(main(), "Command2")); }, kWhile));
-    EXPECT_TRUE(Widget(program_->Form3()).isVisible());
-}
-
-TEST_F(MainWindowTest, PushPullHidesTheMainWindowAndShowsForm3) {
-    Click(Button(main(), "Command2"));
-    EXPECT_FALSE(Widget(main()).isVisible());
-    ASSERT_TRUE(program_->HasForm3());
-    EXPECT_TRUE(Widget(program_->Form3()).isVisible());
-    EXPECT_FALSE(program_->HasForm2());
-}
-
-TEST_F(MainWindowTest, ExitEndsTheProgramWithoutAnotherWindow) {
-    EXPECT_TRUE(EventLoopEndsAfter([this] { Click(Button(main(), "Command3")); }));
-    EXPECT_FALSE(program_->HasForm2());
-    EXPECT_FALSE(program_->HasForm3());
-}
-
-TEST_F(MainWindowTest, ClosingTheFrameEndsTheProgram) {
-    EXPECT_TRUE(EventLoopEndsAfter([this] { Widget(main()).close(); }));
-    EXPECT_FALSE(program_->HasForm2());
-    EXPECT_FALSE(program_->HasForm3());
-}
-
-TEST_F(MainWindowTest, EmblemIsShownAtItsOwnSize) {
+TEST_F(QtMainWindow, EmblemIsShownAtItsOwnSize) {
     const QLabel& image = LabelOf(main(), "Image1");
     const QPixmap picture = image.pixmap();
     ASSERT_FALSE(picture.isNull());
@@ -83,49 +33,18 @@ TEST_F(MainWindowTest, EmblemIsShownAtItsOwnSize) {
     EXPECT_EQ(image.focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(MainWindowTest, ApplicationIconHasItsSmallSizes) {
+TEST_F(QtMainWindow, ApplicationIconHasItsSmallSizes) {
     const QIcon icon = QApplication::windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
     EXPECT_FALSE(icon.pixmap(32, 32).isNull());
 }
 
-TEST_F(MainWindowTest, FooterNamesMethodAndVersion) {
+TEST_F(QtMainWindow, FooterNamesMethodAndVersion) {
     const QString footer = LabelOf(main(), "Label1").text();
     EXPECT_FALSE(footer.isEmpty());
     EXPECT_TRUE(footer.contains(QApplication::applicationVersion()));
     EXPECT_EQ(QApplication::applicationVersion(), QStringLiteral("1.00"));
-}
-
-// Start, "PP", three values, a row, "Рассчитать", the labels, "Выход".
-TEST_F(MainWindowTest, WholeRunAsAUserDoesIt) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(FocusName(), "Command2");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    Form& push_pull = program_->Form3();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Widget(push_pull)));
-    EXPECT_FALSE(Widget(main()).isVisible());
-
-    ASSERT_EQ(FocusName(), "Text1");
-    QTest::keyClicks(QApplication::focusWidget(), "120");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), "75");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), "40");
-    auto& list = Control<ListBox>(push_pull, "List1");
-    QListWidgetItem* row = list.item(2);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(row).center());
-    Click(Button(push_pull, "Command1"));
-    std::vector<std::string> expected;
-    for (const char* text : {"0.46", "7.69", "0.23", "7.71"}) {
-        expected.push_back(
-            QString::fromUtf8(text).replace(u'.', ExpectedSeparator()).toStdString());
-    }
-    EXPECT_EQ(Results(push_pull), expected);
-    EXPECT_TRUE(warnings_.empty());
-
-    EXPECT_TRUE(EventLoopEndsAfter([&] { Click(Button(push_pull, "Command2")); }));
-    EXPECT_FALSE(Widget(main()).isVisible());
 }
 
 }  // namespace

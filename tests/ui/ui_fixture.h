@@ -1,7 +1,8 @@
 #pragma once
-// One fixture for every window test: the offscreen platform, a fresh set of windows for each
-// test, warnings recorded instead of shown, and a guard that fails a test when a modal dialog
-// appears instead of letting it hang.
+// The fixture of the tests that reach Qt's widgets themselves (the behaviour tests go through
+// the window driver): the offscreen platform, a fresh set of windows for each test, warnings
+// recorded instead of shown, and a guard that fails a test when a modal dialog appears instead
+// of letting it hang.
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -26,7 +27,7 @@ struct RecordedWarning {
     QString text;
 };
 
-class WindowTest : public ::testing::Test {
+class QtWindowTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,16 +45,7 @@ class WindowTest : public ::testing::Test {
     static void TypeInto(QLineEdit& box, const QString& text);
     // Types texts into Text1, Text2, ... in turn.
     static void TypeBoxes(Form& form, const std::vector<QString>& texts);
-    // The texts of Text1 to TextN.
-    static std::vector<QString> BoxTexts(Form& form, std::size_t count);
     static void Click(QWidget& widget) { QTest::mouseClick(&widget, Qt::LeftButton); }
-    // The four result captions, Label9 to Label12.
-    static std::vector<std::string> Results(Form& form);
-    // The object name of the widget that has the keyboard focus.
-    static std::string FocusName();
-    // Runs the event loop until something ends it; true when End stopped it (status 0) before
-    // the guard gave up after guard_ms.
-    static bool EventLoopEndsAfter(const std::function<void()>& action, int guard_ms = 10000);
 
     std::unique_ptr<Program> program_;
     std::vector<RecordedWarning> warnings_;

@@ -183,9 +183,58 @@ inline const Window kPushPullWindow{
 
 inline const std::vector<Window> kWindows = {kMainWindow, kSingleEndedWindow, kPushPullWindow};
 
-// The result labels, which take the focus only from the click that selects their text.
-inline bool IsResult(const std::string& name) {
-    return name == "Label9" || name == "Label10" || name == "Label11" || name == "Label12";
-}
+// What a user does to the empty list once the focus has tabbed into it.
+enum class ListAction { Up, Down, Home, End, ControlSpace, Click, ControlClick };
+
+struct ListStep {
+    ListAction action;
+    int row = -1;  // the row a click is on
+};
+
+struct ListCase {
+    std::string name;
+    std::vector<ListStep> steps;
+    int selected;  // the row then selected, -1: none
+};
+
+inline const std::vector<ListCase> kListCases = {
+    {"FirstDownSelectsTheFirstRow", {{ListAction::Down}}, 0},
+    {"FirstUpSelectsTheFirstRow", {{ListAction::Up}}, 0},
+    {"SecondDownSelectsTheSecondRow", {{ListAction::Down}, {ListAction::Down}}, 1},
+    {"EndSelectsTheLastRow", {{ListAction::End}}, 9},
+    {"HomeSelectsTheFirstRow", {{ListAction::End}, {ListAction::Home}}, 0},
+    {"ClickSelectsItsRow", {{ListAction::Click, 4}}, 4},
+    {"ControlSpaceClearsTheRow",
+     {{ListAction::Down}, {ListAction::Down}, {ListAction::ControlSpace}},
+     -1},
+    {"ControlSpaceTakesTheClearedRowAgain",
+     {{ListAction::Down},
+      {ListAction::Down},
+      {ListAction::ControlSpace},
+      {ListAction::ControlSpace}},
+     1},
+    {"ControlClickClearsTheRow", {{ListAction::Click, 3}, {ListAction::ControlClick, 3}}, -1},
+    {"ControlClickOnAnotherRowSelectsIt",
+     {{ListAction::Click, 3}, {ListAction::ControlClick, 5}},
+     5},
+};
+
+// Results too wide for their labels at the layout's size: each must show whole or elided with
+// "…", never cut.
+inline const std::vector<SingleEndedPass> kExtremePasses = {
+    {"SevenDigitsAndAnExponent",
+     {"10", "0", "0", "0", "9.9999"},
+     {"1.499992E+07", "50", "4999975", "1.581131E+07"}},
+    {"EightDigitsAndAnExponent",
+     {"1e6", "0", "0", "0", "999999"},
+     {"1.499999E+08", "50", "4.999998E+07", "1.581138E+08"}},
+    {"FiveDigitsAndHundredths",
+     {"5", "0", "2.5", "0", "4.99"},
+     {"37425", "50", "62475", "72826.91"}},
+    {"FourDigitsAndHundredths",
+     {"5.3", "0", "2.5", "0", "4.99"},
+     {"1279.84", "50", "2039.52", "2408.34"}},
+    {"AboveHundred", {"10", "6", "7", "13", "0"}, {"100", "400", "200", "458.26"}},
+};
 
 }  // namespace harmcalc::ui::cases

@@ -24,14 +24,14 @@ namespace {
 
 // ---------------------------------------------------------------- emblem
 
-QLinearGradient across(qreal x0, qreal x1, std::initializer_list<std::pair<qreal, QColor>> stops) {
+QLinearGradient Across(qreal x0, qreal x1, std::initializer_list<std::pair<qreal, QColor>> stops) {
     QLinearGradient g(x0, 0, x1, 0);
     for (const auto& [at, colour] : stops)
         g.setColorAt(at, colour);
     return g;
 }
 
-void drawInternals(QPainter& p) {
+void DrawInternals(QPainter& p) {
     const QColor nickel(138, 143, 150);
 
     // Lead wires run from the electrodes down through the glass press.
@@ -55,18 +55,18 @@ void drawInternals(QPainter& p) {
         p.drawRect(QRectF(x, 47, 3, 12));
         p.drawRect(QRectF(x, 125, 3, 11));
     }
-    p.setBrush(across(
+    p.setBrush(Across(
         78, 112, {{0, QColor(26, 28, 32)}, {0.5, QColor(58, 62, 68)}, {1, QColor(22, 24, 28)}}));
     p.drawRect(QRectF(78, 60, 34, 64));
-    p.setBrush(across(
+    p.setBrush(Across(
         56, 62, {{0, QColor(90, 94, 100)}, {0.5, QColor(170, 175, 182)}, {1, QColor(70, 74, 80)}}));
     p.drawRect(QRectF(57, 62, 5, 60));
     p.drawRect(QRectF(128, 62, 5, 60));
-    p.setBrush(across(
+    p.setBrush(Across(
         62, 80, {{0, QColor(58, 62, 68)}, {0.45, QColor(168, 173, 180)}, {1, QColor(72, 76, 83)}}));
     p.drawRect(QRectF(62, 58, 18, 68));
     p.setBrush(
-        across(110, 128,
+        Across(110, 128,
                {{0, QColor(72, 76, 83)}, {0.55, QColor(158, 163, 170)}, {1, QColor(52, 56, 62)}}));
     p.drawRect(QRectF(110, 58, 18, 68));
     // Brushed metal; a fixed seed keeps the picture the same on every run.
@@ -101,7 +101,7 @@ void drawInternals(QPainter& p) {
         p.drawLine(QPointF(85, y + 1.5), QPointF(105, y + 3));  // back turns of the grid
     p.setPen(Qt::NoPen);
     p.setBrush(
-        across(92, 98,
+        Across(92, 98,
                {{0, QColor(150, 60, 20)}, {0.5, QColor(255, 190, 110)}, {1, QColor(150, 60, 20)}}));
     p.drawRoundedRect(QRectF(92, 52, 6, 82), 2, 2);
     p.setPen(QPen(QColor(255, 215, 140), 1.3));
@@ -144,13 +144,13 @@ void drawInternals(QPainter& p) {
     // Getter cup on its wire, which flashed the silver mirror on the dome.
     p.setPen(QPen(nickel, 1.2));
     p.drawLine(QPointF(95, 50), QPointF(95, 36));
-    p.setBrush(across(
+    p.setBrush(Across(
         88, 102,
         {{0, QColor(110, 112, 118)}, {0.5, QColor(215, 218, 222)}, {1, QColor(100, 102, 108)}}));
     p.drawEllipse(QRectF(88, 31, 14, 6));
 }
 
-QPainterPath glassOutline() {
+QPainterPath GlassOutline() {
     QPainterPath path;
     path.moveTo(52, 150);
     path.lineTo(52, 56);
@@ -162,10 +162,10 @@ QPainterPath glassOutline() {
     return path.simplified();
 }
 
-void drawGlass(QPainter& p) {
-    const QPainterPath glass = glassOutline();
+void DrawGlass(QPainter& p) {
+    const QPainterPath glass = GlassOutline();
     p.setPen(Qt::NoPen);
-    p.setBrush(across(52, 138,
+    p.setBrush(Across(52, 138,
                       {{0, QColor(140, 168, 185, 150)},
                        {0.25, QColor(215, 232, 240, 40)},
                        {0.7, QColor(225, 238, 245, 30)},
@@ -199,13 +199,13 @@ void drawGlass(QPainter& p) {
     p.drawPath(glass);
 }
 
-void drawBase(QPainter& p) {
+void DrawBase(QPainter& p) {
     const qreal pinX[] = {67, 81, 95, 109, 123};
     for (qreal x : pinX) {
         const qreal dx = (x - 95) / 47.0;
         const qreal rim = 168 + 8 * std::sqrt(1 - dx * dx);
         p.setPen(QPen(QColor(110, 90, 40), 0.8));
-        p.setBrush(across(
+        p.setBrush(Across(
             x - 2.5, x + 2.5,
             {{0, QColor(150, 120, 50)}, {0.4, QColor(250, 230, 160)}, {1, QColor(130, 100, 40)}}));
         p.drawRoundedRect(QRectF(x - 2.5, rim - 3, 5, 15), 2.2, 2.2);
@@ -219,7 +219,7 @@ void drawBase(QPainter& p) {
     base.arcTo(QRectF(48, 142, 94, 12), 0, 180);
     base.closeSubpath();
     p.setPen(QPen(QColor(25, 15, 10), 1));
-    p.setBrush(across(48, 142,
+    p.setBrush(Across(48, 142,
                       {{0, QColor(40, 26, 18)},
                        {0.3, QColor(120, 84, 60)},
                        {0.55, QColor(80, 54, 38)},
@@ -248,7 +248,7 @@ void drawBase(QPainter& p) {
 
 // The emblem is drawn in its 190 x 196 logical pixels; scale 2 draws the same picture with
 // twice the pixels for high-density screens, not an enlargement of the small one.
-QImage drawEmblem(int scale) {
+QImage DrawEmblem(int scale) {
     QImage img(190 * scale, 196 * scale, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -293,9 +293,9 @@ QImage drawEmblem(int scale) {
     p.fillRect(QRectF(30, 100, 130, 180), floor);
     p.restore();
 
-    drawInternals(p);
-    drawGlass(p);
-    drawBase(p);
+    DrawInternals(p);
+    DrawGlass(p);
+    DrawBase(p);
     return img;
 }
 
@@ -314,7 +314,7 @@ const WindowColours kVga{Qt::black,        QColor(0xC0C0C0), Qt::white, QColor(0
 const WindowColours kTrue{QColor(0x404040), QColor(0xD4D0C8), Qt::white, QColor(0x808080),
                           QColor(0x0A246A), QColor(0x5A8CD0), Qt::white, Qt::black};
 
-void drawBevel(QPainter& p, const QRect& r, int u, const WindowColours& c) {
+void DrawBevel(QPainter& p, const QRect& r, int u, const WindowColours& c) {
     p.fillRect(r, c.face);
     p.fillRect(r.x(), r.y(), r.width(), u, c.light);
     p.fillRect(r.x(), r.y(), u, r.height(), c.light);
@@ -324,7 +324,7 @@ void drawBevel(QPainter& p, const QRect& r, int u, const WindowColours& c) {
 
 // Geometry is snapped to whole pixels at every size so small icons stay crisp;
 // details appear only where there is room for them.
-QImage drawWindow(int s, const WindowColours& c, bool shadow) {
+QImage DrawWindow(int s, const WindowColours& c, bool shadow) {
     QImage img(s, s, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -372,7 +372,7 @@ QImage drawWindow(int s, const WindowColours& c, bool shadow) {
                              QRect(closeX - apart - b, title.y() + inset, b, b),
                              QRect(closeX, title.y() + inset, b, b)};
     for (const QRect& r : buttons)
-        drawBevel(p, r, e, c);
+        DrawBevel(p, r, e, c);
 
     if (s >= 64) {
         const int gs = b / 2, w = std::max(1, b / 9);
@@ -404,17 +404,17 @@ QImage drawWindow(int s, const WindowColours& c, bool shadow) {
 
 // ---------------------------------------------------------------- .ico writer
 
-void put16(QByteArray& out, quint16 v) {
+void Put16(QByteArray& out, quint16 v) {
     out.append(char(v & 0xFF));
     out.append(char(v >> 8));
 }
 
-void put32(QByteArray& out, quint32 v) {
-    put16(out, quint16(v & 0xFFFF));
-    put16(out, quint16(v >> 16));
+void Put32(QByteArray& out, quint32 v) {
+    Put16(out, quint16(v & 0xFFFF));
+    Put16(out, quint16(v >> 16));
 }
 
-int nearestIndex(const QList<QRgb>& palette, QRgb px) {
+int NearestIndex(const QList<QRgb>& palette, QRgb px) {
     int best = 0;
     long bestDist = -1;
     for (int i = 0; i < palette.size(); ++i) {
@@ -438,7 +438,7 @@ struct IconImage {
 
 // One icon image: BITMAPINFOHEADER (height counts XOR and AND halves),
 // palette, XOR bitmap, AND mask; both bitmaps bottom-up, rows padded to 4 bytes.
-QByteArray encodeIconImage(const IconImage& icon) {
+QByteArray EncodeIconImage(const IconImage& icon) {
     const QImage& img = icon.image;
     const int w = img.width(), h = img.height(), bpp = icon.bpp;
     const int xorStride = (w * bpp + 31) / 32 * 4;
@@ -456,22 +456,22 @@ QByteArray encodeIconImage(const IconImage& icon) {
             const int bit = x * bpp;
             const int shift = 8 - bpp - bit % 8;
             char& byte = xorBits[row * xorStride + bit / 8];
-            byte = char(byte | (nearestIndex(icon.palette, px) << shift));
+            byte = char(byte | (NearestIndex(icon.palette, px) << shift));
         }
     }
 
     QByteArray out;
-    put32(out, 40);
-    put32(out, quint32(w));
-    put32(out, quint32(2 * h));
-    put16(out, 1);
-    put16(out, quint16(bpp));
-    put32(out, 0);  // BI_RGB
-    put32(out, quint32(xorBits.size() + andBits.size()));
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, quint32(icon.palette.size()));
-    put32(out, 0);
+    Put32(out, 40);
+    Put32(out, quint32(w));
+    Put32(out, quint32(2 * h));
+    Put16(out, 1);
+    Put16(out, quint16(bpp));
+    Put32(out, 0);  // BI_RGB
+    Put32(out, quint32(xorBits.size() + andBits.size()));
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, quint32(icon.palette.size()));
+    Put32(out, 0);
     for (QRgb c : icon.palette) {
         out.append(char(qBlue(c)));
         out.append(char(qGreen(c)));
@@ -481,22 +481,22 @@ QByteArray encodeIconImage(const IconImage& icon) {
     return out + xorBits + andBits;
 }
 
-QByteArray encodeIco(const QList<IconImage>& icons) {
+QByteArray EncodeIco(const QList<IconImage>& icons) {
     QByteArray dir, data;
-    put16(dir, 0);
-    put16(dir, 1);  // type: icon
-    put16(dir, quint16(icons.size()));
+    Put16(dir, 0);
+    Put16(dir, 1);  // type: icon
+    Put16(dir, quint16(icons.size()));
     quint32 offset = 6 + 16 * quint32(icons.size());
     for (const IconImage& icon : icons) {
-        const QByteArray bytes = encodeIconImage(icon);
+        const QByteArray bytes = EncodeIconImage(icon);
         dir.append(char(icon.image.width()));
         dir.append(char(icon.image.height()));
         dir.append(char(1 << icon.bpp));
         dir.append('\0');
-        put16(dir, 1);
-        put16(dir, quint16(icon.bpp));
-        put32(dir, quint32(bytes.size()));
-        put32(dir, offset);
+        Put16(dir, 1);
+        Put16(dir, quint16(icon.bpp));
+        Put32(dir, quint32(bytes.size()));
+        Put32(dir, offset);
         offset += quint32(bytes.size());
         data += bytes;
     }
@@ -509,7 +509,7 @@ const QList<QRgb> kVgaPalette{0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 
                               0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 const QList<QRgb> kMonoPalette{0x000000, 0xFFFFFF};
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
+bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
@@ -529,15 +529,15 @@ int main(int argc, char** argv) {
     }
 
     // Qt's naming: the @2x file is the picture for a device pixel ratio of 2.
-    bool ok = drawEmblem(1).save(out.filePath("emblem.jpg"), "JPG", 90);
-    ok = ok && drawEmblem(2).save(out.filePath("emblem@2x.jpg"), "JPG", 90);
-    ok = ok && writeFile(out.filePath("icon.ico"),
-                         encodeIco({{drawWindow(32, kMono, false), 1, kMonoPalette},
-                                    {drawWindow(32, kVga, false), 4, kVgaPalette},
-                                    {drawWindow(16, kVga, false), 4, kVgaPalette}}));
+    bool ok = DrawEmblem(1).save(out.filePath("emblem.jpg"), "JPG", 90);
+    ok = ok && DrawEmblem(2).save(out.filePath("emblem@2x.jpg"), "JPG", 90);
+    ok = ok && WriteFile(out.filePath("icon.ico"),
+                         EncodeIco({{DrawWindow(32, kMono, false), 1, kMonoPalette},
+                                    {DrawWindow(32, kVga, false), 4, kVgaPalette},
+                                    {DrawWindow(16, kVga, false), 4, kVgaPalette}}));
     for (int s : {16, 32, 48, 64, 128, 256})
         ok = ok &&
-             drawWindow(s, kTrue, true).save(out.filePath(QString("icon-%1.png").arg(s)), "PNG");
+             DrawWindow(s, kTrue, true).save(out.filePath(QString("icon-%1.png").arg(s)), "PNG");
 
     if (!ok) {
         std::fprintf(stderr, "failed to write the pictures into %s\n", argv[1]);

@@ -2,17 +2,22 @@
 # A private Wine for the Windows tests and benchmarks: two fresh prefixes in a temporary folder,
 # one with English settings (a full stop) and one with Russian ones (a comma, and the Cyrillic
 # bitmap "MS Sans Serif"), Wine's own fonts, no crash dialog, unmanaged windows, and a private
-# Xvfb. tools/windows/wine-run.sh runs a program in it.
+# Xvfb. Each prefix keeps one persistent Wine server from its making to the stop, so that no Wine
+# process ever meets a server that is shutting down; nothing is retried. Wine's menu builder is
+# off in every Wine made here, so that installers write no launchers or icons into the user's
+# home. tools/windows/wine-run.sh runs a program in it.
 #
 #   wine-env.sh run [--] COMMAND [ARGS...]   make one, run COMMAND in it, remove it; COMMAND's
-#                                            status is the script's
+#                                            status is the script's, or 1 if the run changed
+#                                            what Wine could write in $HOME
 #   wine-env.sh start DIR [WATCHED_PID]      make one in the empty or missing folder DIR and
 #                                            write its variables to DIR/env; with WATCHED_PID it
 #                                            removes itself once that process ends
 #   wine-env.sh stop DIR                     end its Wine servers and Xvfb, remove DIR
 #
 # Inside, these are exported: HARMCALC_WINE_ENV (the folder), WINEPREFIX (the English prefix),
-# HARMCALC_WINEPREFIX_RU (the Russian one), DISPLAY, WINEDEBUG=-all.
+# HARMCALC_WINEPREFIX_RU (the Russian one), DISPLAY, WINEDEBUG=-all, and WINEDLLOVERRIDES (the
+# caller's, with the menu builder disabled).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -24,12 +29,37 @@ die() {
     exit 1
 }
 
+# The caller's overrides with the menu builder disabled; of two entries for one module Wine
+# takes the later, so this one goes last.
+without_menu_builder() {
+    printf '%s' "${1:+$1;}winemenubuilder.exe=d"
+}
+
+# The server every Wine process of the prefix $1 talks to until the stop ends it. Without it,
+# each server exits a few seconds after its last client, and a process starting meanwhile fails
+# to connect. Its standard streams are not the caller's, which it would otherwise hold open.
+start_server() {
+    local prefix=$1
+    WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -p </dev/null >/dev/null \
+        2>>"$prefix.wineserver.log" ||
+        die "no Wine server for $prefix: $(cat "$prefix.wineserver.log")"
+}
+
 # wineboot, fonts and registry settings for one prefix; $2 is "en" or "ru".
 make_prefix() {
     local prefix=$1 settings=$2
+    # Every Wine process here runs under the locale wine-run.sh gives the prefix: a process
+    # whose locale differs from the one the prefix last saw rewrites its regional settings, and
+    # one doing so while a test reads them shows the test the other settings.
+    local locale=C.UTF-8
+    [[ $settings == ru ]] && locale=ru_RU.UTF-8
+    in_prefix() {
+        env -u LANG -u LC_NUMERIC LC_ALL="$locale" WINEPREFIX="$prefix" "$@"
+    }
     mkdir -p "$prefix"
+    start_server "$prefix"
     # Gecko and Mono are not needed and their install dialogs would wait for ever.
-    WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml=" \
+    in_prefix WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" \
         timeout "$boot_timeout" wineboot -i >/dev/null 2>&1 || die "wineboot failed in $prefix"
     # Debian's Wine does not look for its own fonts, so every face would fall back.
     cp /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
@@ -47,10 +77,19 @@ make_prefix() {
             printf '"Locale"="00000409"\n"LocaleName"="en-US"\n"sDecimal"="."\n"sThousand"=","\n\n'
         fi
     } >"$reg"
-    WINEPREFIX=$prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
+    in_prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
         >/dev/null 2>&1 || die "regedit failed in $prefix"
-    # Writes the registry to disk now, so the prefix can be copied and the next server reads it.
-    WINEPREFIX=$prefix timeout "$reg_timeout" wineserver -w || true
+    # The desktop and the services wineboot started read the settings before regedit wrote
+    # them, and they would live as long as the server: a new server, and a second import that
+    # starts them afresh with the settings (-w waits until the old server has gone). Started
+    # here, with their streams away from the caller's, they serve the whole run; started by a
+    # test, they would hold that test's output open until the stop.
+    in_prefix timeout "$reg_timeout" wineserver -k &&
+        in_prefix timeout "$reg_timeout" wineserver -w ||
+        die "the boot's Wine server in $prefix did not end"
+    start_server "$prefix"
+    in_prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
+        </dev/null >/dev/null 2>&1 || die "regedit failed in $prefix"
 }
 
 # Drive Z: is the Unix root in every prefix.
@@ -88,6 +127,8 @@ start() {
             watchdog "$watched" "${BASH_SOURCE[0]}" "$dir" </dev/null >/dev/null 2>&1 &
     fi
     export WINEDEBUG=-all
+    WINEDLLOVERRIDES=$(without_menu_builder "${WINEDLLOVERRIDES:-}")
+    export WINEDLLOVERRIDES
     start_xvfb "$dir"
     local display
     display=:$(tr -d '[:space:]' <"$dir/display")
@@ -106,12 +147,14 @@ WINEPREFIX=$dir/en
 HARMCALC_WINEPREFIX_RU=$dir/ru
 DISPLAY=$display
 WINEDEBUG=-all
+WINEDLLOVERRIDES=$WINEDLLOVERRIDES
 VARS
 }
 
 stop() {
     local dir=$1
     [[ -d $dir ]] || return 0
+    # wineserver -k returns once the server and every process of its prefix have ended.
     for prefix in "$dir/en" "$dir/ru"; do
         [[ -d $prefix ]] && WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null || true
     done
@@ -121,11 +164,30 @@ stop() {
     rm -rf "$dir"
 }
 
+# What a Wine process or a test could leave in a home folder: the visible names at its top (a
+# stray file, a desktop or documents folder), and with sizes and times the desktop menus,
+# launchers, icons and file types Wine registers, a default prefix and Wine's downloads. The
+# hidden state of other programs (a session bus, caches) changes on its own and is left out.
+home_listing() {
+    local data=${XDG_DATA_HOME:-$HOME/.local/share} config=${XDG_CONFIG_HOME:-$HOME/.config}
+    find "$HOME" -mindepth 1 -maxdepth 1 -not -name '.*' -printf '%f\n' 2>/dev/null |
+        LC_ALL=C sort
+    local folder
+    for folder in "$data/applications" "$data/icons" "$data/desktop-directories" \
+        "$data/mime" "$config/menus" "$HOME/.wine" "${XDG_CACHE_HOME:-$HOME/.cache}/wine" \
+        "$HOME/Desktop"; do
+        if [[ -d $folder ]]; then
+            find "$folder" -printf '%p %s %T@\n' 2>/dev/null
+        fi
+    done | LC_ALL=C sort
+}
+
 case "${1:-}" in
     run)
         shift
         [[ ${1:-} == -- ]] && shift
         (($# > 0)) || die "run: no command given"
+        home_before=$(home_listing)
         dir=$(mktemp -d "${TMPDIR:-/tmp}/harmcalc-wine.XXXXXX")
         trap 'stop "$dir"' EXIT
         trap 'exit 130' INT TERM
@@ -136,6 +198,14 @@ case "${1:-}" in
         set +a
         status=0
         "$@" || status=$?
+        # Compared once every Wine process has ended (stopping twice is harmless).
+        stop "$dir"
+        home_after=$(home_listing)
+        if ! changes=$(diff <(printf '%s\n' "$home_before") <(printf '%s\n' "$home_after")); then
+            echo "wine-env.sh: the run changed $HOME:" >&2
+            printf '%s\n' "$changes" >&2
+            ((status != 0)) || status=1
+        fi
         exit $status
         ;;
     start)

@@ -29,7 +29,8 @@ if [ -z "${HARMCALC_WINE_ENV:-}" ]; then
         bash "$(dirname "$0")/wine-env.sh" run -- "$0" "$@"
 fi
 # Wine takes the user's locale and the code page from the Unix locale's name (glibc need not
-# have it), and each prefix carries the matching regional settings in its registry.
+# have it), and each prefix carries the matching regional settings in its registry; wine-env.sh
+# makes each prefix under the same locale, so that no process finds it changed.
 wine_locale=C.UTF-8
 if [ "$settings" = ru ]; then
     WINEPREFIX=$HARMCALC_WINEPREFIX_RU
@@ -37,6 +38,9 @@ if [ "$settings" = ru ]; then
 fi
 export WINEPREFIX
 export WINEDEBUG=-all
+# No launchers or icons in the user's home, whatever overrides the caller set (Wine takes the
+# later of two entries).
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 # The foreground mode keeps Ctrl+C reaching an interactive program; the kill ends one that
 # ignores the first signal.
 exec env -u LANG -u LC_NUMERIC LC_ALL="$wine_locale" \

@@ -3,20 +3,28 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QStyleFactory>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -91,7 +99,7 @@ void MakeSelectable(QLabel& label) {
     label.setFocusPolicy(Qt::ClickFocus);
 }
 
-QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layout, QWidget& form) {
+QWidget* CreateControl(const ControlLayout& layout, QWidget& form) {
     const QString caption = ToQString(layout.caption);
     QWidget* widget = nullptr;
     switch (layout.kind) {
@@ -99,13 +107,13 @@ QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layou
             auto* label = new Label(&form);
             label->setFocusPolicy(Qt::NoFocus);
             // Marked before anything can ask for its accessible interface.
-            if (ShowsAResult(form_layout, layout)) {
+            if (ShowsAResult(layout)) {
                 label->setProperty(kResultProperty, true);
                 MakeSelectable(*label);
             }
             label->setTextFormat(Qt::PlainText);
             label->setAlignment((layout.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-            label->setText(caption);
+            label->SetValue(caption);
             widget = label;
             break;
         }
@@ -118,11 +126,9 @@ QWidget* CreateControl(const ControlLayout& layout, const FormLayout& form_layou
             break;
         }
         case ControlKind::CommandButton: {
-            auto* button = new CommandButton(caption, &form);
-            // Enter in a text box must start no pass.
-            button->setAutoDefault(false);
-            button->setDefault(false);
-            widget = button;
+            // Outside a dialog no button is a default one, so Enter in a text box starts no
+            // pass; the window tests press it to hold that.
+            widget = new CommandButton(caption, &form);
             break;
         }
         case ControlKind::ListBox: {
@@ -156,36 +162,128 @@ bool TakesFocus(ControlKind kind) {
            kind == ControlKind::ListBox;
 }
 
-// Qt names an empty label after the title whose buddy it is; a result must read as what it
-// shows, nothing when cleared, and reach its title only by the label relation.
+// Qt names an empty label after the title whose buddy it is; a result must read as its whole
+// value, nothing when cleared, and reach its title only by the label relation.
 class ResultAccessible : public QAccessibleWidget {
   public:
-    explicit ResultAccessible(QLabel& label) : QAccessibleWidget(&label, QAccessible::StaticText) {}
+    explicit ResultAccessible(Label& label) : QAccessibleWidget(&label, QAccessible::StaticText) {}
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name)
-            return static_cast<const QLabel*>(widget())->text();
+            return static_cast<const Label*>(widget())->Value();
         return QAccessibleWidget::text(kind);
     }
 };
 
 QAccessibleInterface* ResultAccessibleFor(const QString&, QObject* object) {
-    auto* label = qobject_cast<QLabel*>(object);
+    auto* label = dynamic_cast<Label*>(object);
     if (label == nullptr || !label->property(kResultProperty).toBool())
         return nullptr;
     return new ResultAccessible(*label);
 }
 
+// Windows stops the caret's blink five seconds after the last input (its CaretTimeout), and
+// so do these windows: each blink repaints the box, and a box of 32,767 characters lays out
+// the whole of its text each time.
+constexpr int kCaretBlinksForMs = 5000;
+
+struct CaretBlink {
+    QTimer timeout;
+    int flash_ms = 0;  // the blink's period while it is stopped
+
+    CaretBlink() {
+        timeout.setSingleShot(true);
+        timeout.setInterval(kCaretBlinksForMs);
+        QObject::connect(&timeout, &QTimer::timeout, &timeout, [this] {
+            flash_ms = QApplication::cursorFlashTime();
+            if (flash_ms > 0)
+                QApplication::setCursorFlashTime(0);
+        });
+    }
+
+    // Input again: the caret blinks, for a while.
+    void Resume() {
+        if (flash_ms > 0 && QApplication::cursorFlashTime() == 0)
+            QApplication::setCursorFlashTime(flash_ms);
+        flash_ms = 0;
+        timeout.start();
+    }
+};
+
+CaretBlink& TheCaretBlink() {
+    static CaretBlink blink;
+    return blink;
+}
+
+// The separator the windows write results with, until the regional settings change.
+std::optional<std::string>& KnownDecimalSeparator() {
+    static std::optional<std::string> separator;
+    return separator;
+}
+
+// Set while Qt is shown a runtime folder that cannot exist (see RuntimeFolderStandIn).
+bool runtime_stand_in = false;
+
 // Qt ends the process with qFatal when no platform plugin can reach a display (an X server
 // that is not there, an unknown QT_QPA_PLATFORM); say so plainly and end with our own status
-// instead of its abort.
+// instead of its abort. Qt's complaint about the stand-in runtime folder is ours to drop.
 void EndWhereNoDisplay(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtFatalMsg) {
+        if (runtime_stand_in && message.startsWith(QLatin1StringView("QStandardPaths: ")))
+            return;
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
     }
     std::fwrite(kNoDisplayMessage.data(), 1, kNoDisplayMessage.size(), stderr);
     std::_Exit(kExitNoDisplay);
 }
+
+// While it sets up, Qt looks in the runtime folder for a sandbox's marker; where
+// XDG_RUNTIME_DIR is unset it makes $TMPDIR/runtime-$USER and warns, and where it names a
+// missing folder it makes that. The program keeps nothing, so where there is no runtime folder
+// Qt is shown one beneath a device, which it can neither use nor make (nor its fallback under
+// TMPDIR), for the set-up only.
+class RuntimeFolderStandIn {
+  public:
+    RuntimeFolderStandIn() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+            return;
+        runtime_had_value_ = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        temp_had_value_ = qEnvironmentVariableIsSet("TMPDIR");
+        runtime_ = qgetenv("XDG_RUNTIME_DIR");
+        temp_ = qgetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", kNowhere);
+        qputenv("TMPDIR", kNowhere);
+        runtime_stand_in = true;
+#endif
+    }
+    ~RuntimeFolderStandIn() {
+        if (!runtime_stand_in)
+            return;
+        Restore("XDG_RUNTIME_DIR", runtime_had_value_, runtime_);
+        Restore("TMPDIR", temp_had_value_, temp_);
+        runtime_stand_in = false;
+    }
+    RuntimeFolderStandIn(const RuntimeFolderStandIn&) = delete;
+    RuntimeFolderStandIn& operator=(const RuntimeFolderStandIn&) = delete;
+
+  private:
+    static constexpr const char* kNowhere = "/dev/null";
+
+    static void Restore(const char* name, bool had_value, const QByteArray& value) {
+        if (had_value) {
+            qputenv(name, value);
+        } else {
+            qunsetenv(name);
+        }
+    }
+
+    bool runtime_had_value_ = false;
+    bool temp_had_value_ = false;
+    QByteArray runtime_;
+    QByteArray temp_;
+};
 
 // With no session bus to be found, libdbus would autolaunch one for the accessibility bridge,
 // and that daemon outlives the program. An address it cannot use makes it give up quietly.
@@ -211,6 +309,83 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
+bool TextBox::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusIn:
+        case QEvent::InputMethod:
+            TheCaretBlink().Resume();
+            break;
+        default:
+            break;
+    }
+    return QLineEdit::event(event);
+}
+
+void Label::SetValue(const QString& value) {
+    value_ = value;
+    if (!property(kResultProperty).toBool()) {
+        setText(value);
+        return;
+    }
+    // Cut at the label's edge, a value would read as another number.
+    const int room = contentsRect().width();
+    const QFontMetrics metrics(font());
+    const bool fits = metrics.horizontalAdvance(value) <= room;
+    setText(fits ? value : metrics.elidedText(value, Qt::ElideRight, room));
+    setToolTip(fits ? QString() : value);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void Label::CopyValue() const {
+    QGuiApplication::clipboard()->setText(value_);
+}
+
+void Label::keyPressEvent(QKeyEvent* event) {
+    if (Elided() && event->matches(QKeySequence::Copy)) {
+        CopyValue();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void Label::contextMenuEvent(QContextMenuEvent* event) {
+    if (!Elided()) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    // The elided text stands for the value: copying gives the whole of it.
+    QMenu menu(this);
+    QObject::connect(menu.addAction(QStringLiteral("Копировать")), &QAction::triggered, this,
+                     [this] { CopyValue(); });
+    menu.exec(event->globalPos());
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool first =
+        event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_Home;
+    if (plain && first && selectedItems().isEmpty() && count() > 0) {
+        // The focus made a row current without selecting it: the first step, or Home, selects
+        // the first row.
+        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void FormWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        KnownDecimalSeparator().reset();
+    QWidget::changeEvent(event);
+}
+
 void FormWidget::closeEvent(QCloseEvent* event) {
     if (on_frame_close) {
         event->ignore();
@@ -220,24 +395,18 @@ void FormWidget::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<NativeParts>()) {
     QWidget& window = native_->window;
     window.setObjectName(ToQString(layout.name));
     window.setWindowTitle(ToQString(layout.caption));
     // The client area; the frame stays resizable and the controls keep their places.
     window.resize(TwipsToPixels(layout.width), TwipsToPixels(layout.height));
 
-    std::vector<const ControlLayout*> by_tab_index;
-    for (const ControlLayout& control : layout.controls)
-        by_tab_index.push_back(&control);
-    std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
-                     [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
-
     // Created in TabIndex order, so the focus chain follows it; labels and pictures take no
     // part in it.
     QWidget* previous = nullptr;
-    for (const ControlLayout* control : by_tab_index) {
-        QWidget* widget = CreateControl(*control, layout, window);
+    for (const ControlLayout* control : InTabOrder(layout)) {
+        QWidget* widget = CreateControl(*control, window);
         if (!TakesFocus(control->kind))
             continue;
         if (native_->first_focusable == nullptr)
@@ -254,10 +423,9 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
         // its title.
         label.setBuddy(&control);
         // A result label is announced as the value it shows; its title comes by the relation.
-        if (qobject_cast<QLabel*>(&control) != nullptr)
+        if (control.property(kResultProperty).toBool())
             continue;
-        control.setAccessibleName(title.name.empty() ? label.text().trimmed()
-                                                     : ToQString(title.name));
+        control.setAccessibleName(ToQString(AccessibleName(layout, title)));
     }
 }
 
@@ -277,7 +445,7 @@ ListBox& Form::ListNamed(std::string_view name) const {
 }
 
 QWidget& Widget(const Form& form) {
-    return form.native().window;
+    return form.Native().window;
 }
 
 void Show(Form& form) {
@@ -285,7 +453,7 @@ void Show(Form& form) {
     window.show();
     window.raise();
     window.activateWindow();
-    if (QWidget* first = form.native().first_focusable)
+    if (QWidget* first = form.Native().first_focusable)
         first->setFocus(Qt::ActiveWindowFocusReason);
 }
 
@@ -302,7 +470,7 @@ std::string Text(const TextBox& box) {
 }
 
 void SetCaption(Label& label, std::string_view caption) {
-    label.setText(ToQString(caption));
+    label.SetValue(ToQString(caption));
 }
 
 std::int16_t ListIndex(const ListBox& list) {
@@ -326,11 +494,18 @@ void OnClick(CommandButton& button, std::function<void()> handler) {
 }
 
 void OnFrameClose(Form& form, std::function<void()> handler) {
-    form.native().window.on_frame_close = std::move(handler);
+    form.Native().window.on_frame_close = std::move(handler);
 }
 
 void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {
     QMessageBox::warning(&Widget(parent), ToQString(title), ToQString(text));
+}
+
+std::string_view RegionalDecimalSeparator() {
+    std::optional<std::string>& separator = KnownDecimalSeparator();
+    if (!separator)
+        separator = QLocale().decimalPoint().toStdString();
+    return *separator;
 }
 
 struct Application::Native {
@@ -340,15 +515,15 @@ struct Application::Native {
 
 Application::Application(int& argc, char** argv) {
     if (!DisplayAvailable()) {
-        std::fputs(
-            "harmcalc: no display found (DISPLAY and WAYLAND_DISPLAY are not set); the "
-            "calculator needs a desktop session.\n",
-            stderr);
+        std::fwrite(kNoDisplayMessage.data(), 1, kNoDisplayMessage.size(), stderr);
         std::exit(kExitNoDisplay);
     }
     KeepDBusFromAutolaunching();
     const QtMessageHandler previous = qInstallMessageHandler(EndWhereNoDisplay);
-    native_ = std::make_unique<Native>(argc, argv);
+    {
+        const RuntimeFolderStandIn stand_in;
+        native_ = std::make_unique<Native>(argc, argv);
+    }
     qInstallMessageHandler(previous);
     PrepareApplication();
 }

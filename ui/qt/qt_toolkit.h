@@ -15,18 +15,39 @@
 #include "ui/toolkit.h"
 
 class QCloseEvent;
+class QContextMenuEvent;
+class QEvent;
 class QKeyEvent;
 
 namespace harmcalc::ui {
 
+// Its caret stops blinking a few seconds after the last input, as on Windows.
 class TextBox : public QLineEdit {
   public:
     using QLineEdit::QLineEdit;
+
+  protected:
+    bool event(QEvent* event) override;
 };
 
+// A result label shows its value elided with "…" when the value is wider than the label; the
+// whole value stays its tooltip, its accessible name and what a copy gives.
 class Label : public QLabel {
   public:
     using QLabel::QLabel;
+    // The text the label stands for: its caption, or a result's whole value.
+    [[nodiscard]] const QString& Value() const { return value_; }
+    void SetValue(const QString& value);
+    [[nodiscard]] bool Elided() const { return text() != value_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void CopyValue() const;
+
+    QString value_;
 };
 
 // Space clicks a focused button in Qt; Enter does too, as on every desktop. No button is ever
@@ -39,12 +60,19 @@ class CommandButton : public QPushButton {
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// With no row selected, the first Up, Down or Home selects the first row, as in the Win32 list
+// box. Ctrl+Space and Ctrl+click clear the selected row (and Ctrl+Space takes it again), as Qt's
+// single selection does.
 class ListBox : public QListWidget {
   public:
     using QListWidget::QListWidget;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The top-level window of a Form. Closing it by its frame runs the form's close handler.
+// The top-level window of a Form. Closing it by its frame runs the form's close handler; a
+// change of the regional settings has the decimal separator looked up again.
 class FormWidget : public QWidget {
   public:
     FormWidget() = default;
@@ -52,9 +80,10 @@ class FormWidget : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
 
-struct Form::Native {
+struct Form::NativeParts {
     FormWidget window;
     QWidget* first_focusable = nullptr;
 };

@@ -96,6 +96,14 @@ LRESULT CALLBACK ControlProcedure(HWND window, UINT message, WPARAM wparam, LPAR
                 SendMessageW(window, LB_SETCURSEL, 0, 0);
                 return 0;
             }
+            // And End the last, where the list box alone would take the first.
+            if (wparam == VK_END && !ControlHeld() &&
+                SendMessageW(window, LB_GETCURSEL, 0, 0) == LB_ERR) {
+                const LRESULT rows = SendMessageW(window, LB_GETCOUNT, 0, 0);
+                if (rows > 0)
+                    SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(rows - 1), 0);
+                return 0;
+            }
             break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(window, ControlProcedure, id);
@@ -127,7 +135,7 @@ std::wstring Fitted(HDC dc, const std::wstring& text, LONG width, bool& elided) 
     return cut + kEllipsis;
 }
 
-HWND ToolTip(Form::Native& native) {
+HWND ToolTip(Form::NativeParts& native) {
     if (native.tooltip == nullptr) {
         INITCOMMONCONTROLSEX controls{};
         controls.dwSize = sizeof controls;
@@ -141,7 +149,7 @@ HWND ToolTip(Form::Native& native) {
     return native.tooltip;
 }
 
-TTTOOLINFOW ToolOf(const Form::Native& native, const Label& label) {
+TTTOOLINFOW ToolOf(const Form::NativeParts& native, const Label& label) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -156,7 +164,7 @@ void Subclass(NativeControl& control) {
     SetWindowSubclass(control.hwnd(), ControlProcedure, 1, reinterpret_cast<DWORD_PTR>(&control));
 }
 
-void ShowResult(Form::Native& native, Label& label) {
+void ShowResult(Form::NativeParts& native, Label& label) {
     const HWND edit = label.hwnd();
     RECT format{};
     SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
@@ -203,7 +211,7 @@ void StartAccessibility() {
     CreateInstance(CLSID_AccPropServices, IID_IAccPropServices,
                    reinterpret_cast<void**>(&toolkit.accessibility));
     // The names given so far, which the service had no need of until now.
-    for (Form::Native* native : toolkit.forms) {
+    for (Form::NativeParts* native : toolkit.forms) {
         for (const auto& control : native->controls) {
             if (!control->accessible_name.empty())
                 SetAccessibleName(*control, control->accessible_name);

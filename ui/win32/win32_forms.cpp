@@ -19,14 +19,6 @@ using namespace win32;
 
 constexpr LONG kTextLimit = 32767;  // the usual limit of a single-line box
 
-std::wstring Trimmed(std::wstring text) {
-    const auto first = text.find_first_not_of(L' ');
-    if (first == std::wstring::npos)
-        return {};
-    const auto last = text.find_last_not_of(L' ');
-    return text.substr(first, last - first + 1);
-}
-
 struct ControlStyle {
     const wchar_t* window_class;
     DWORD style;
@@ -74,7 +66,7 @@ std::unique_ptr<NativeControl> MakeControl(const ControlLayout& layout, HWND win
 
 template <class T>
 T& ControlNamed(const Form& form, std::string_view name) {
-    const auto& by_name = form.native().by_name;
+    const auto& by_name = form.Native().by_name;
     const auto found = by_name.find(name);
     assert(found != by_name.end());
     auto* control = dynamic_cast<T*>(found->second);
@@ -105,15 +97,15 @@ std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
-Form::Native::~Native() {
+Form::NativeParts::~NativeParts() {
     auto& forms = State().forms;
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     if (window != nullptr)
         DestroyWindow(window);
 }
 
-Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
-    Native& native = *native_;
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<NativeParts>()) {
+    NativeParts& native = *native_;
     State().forms.push_back(&native);
     const std::wstring caption = Widen(layout.caption);
     // Made at its size for the density it will most likely have, the system's; laid out again
@@ -132,16 +124,10 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
         std::exit(kExitNoDisplay);
     }
 
-    std::vector<const ControlLayout*> by_tab_index;
-    for (const ControlLayout& control : layout.controls)
-        by_tab_index.push_back(&control);
-    std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
-                     [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
-
     // Created in TabIndex order, so the dialog manager's Tab follows it; labels and the
     // picture carry no WS_TABSTOP and never take the focus from Tab.
-    for (const ControlLayout* control : by_tab_index) {
-        const bool result = ShowsAResult(layout, *control);
+    for (const ControlLayout* control : InTabOrder(layout)) {
+        const bool result = ShowsAResult(*control);
         const ControlStyle style = StyleOf(*control, result);
         const std::wstring text =
             control->kind == ControlKind::Image ? std::wstring() : Widen(control->caption);
@@ -168,10 +154,7 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
             SetAccessibleName(*label, label->full_text);
             continue;
         }
-        SetAccessibleName(
-            control, title.name.empty()
-                         ? Trimmed(Widen(ControlNamed<Label>(*this, title.title).layout().caption))
-                         : Widen(title.name));
+        SetAccessibleName(control, Widen(AccessibleName(layout, title)));
     }
 
     const UINT dpi = GetDpiForWindow(native.window);
@@ -196,7 +179,7 @@ ListBox& Form::ListNamed(std::string_view name) const {
 }
 
 HWND Window(const Form& form) {
-    return form.native().window;
+    return form.Native().window;
 }
 
 HWND ControlWindow(const Form& form, std::string_view name) {
@@ -204,7 +187,7 @@ HWND ControlWindow(const Form& form, std::string_view name) {
 }
 
 const NativeControl* ControlOf(const Form& form, HWND hwnd) {
-    for (const auto& control : form.native().controls) {
+    for (const auto& control : form.Native().controls) {
         if (control->hwnd() == hwnd)
             return control.get();
     }
@@ -220,7 +203,7 @@ std::string WindowText(HWND window) {
 }
 
 void Show(Form& form) {
-    Form::Native& native = form.native();
+    Form::NativeParts& native = form.Native();
     // The activation that showing brings gives the focus to the first control (WM_ACTIVATE);
     // the calls after it only make sure, and cost nothing when it has happened.
     native.saved_focus = native.first_focusable;
@@ -232,7 +215,7 @@ void Show(Form& form) {
 }
 
 void Hide(Form& form) {
-    ShowWindow(form.native().window, SW_HIDE);
+    ShowWindow(form.Native().window, SW_HIDE);
 }
 
 std::string AccessibleName(const Form& form, std::string_view name) {
@@ -276,7 +259,7 @@ void OnClick(CommandButton& button, std::function<void()> handler) {
 }
 
 void OnFrameClose(Form& form, std::function<void()> handler) {
-    form.native().on_frame_close = std::move(handler);
+    form.Native().on_frame_close = std::move(handler);
 }
 
 void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {

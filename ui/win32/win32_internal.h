@@ -30,8 +30,8 @@ struct Toolkit {
     bool imaging_tried = false;
     IAccPropServices* accessibility = nullptr;
     bool accessibility_tried = false;
-    std::vector<Form::Native*> forms;  // every live form, to name its controls then
-    std::string decimal_separator;     // empty until looked up
+    std::vector<Form::NativeParts*> forms;  // every live form, to name its controls then
+    std::string decimal_separator;          // empty until looked up
 };
 [[nodiscard]] Toolkit& State();
 
@@ -60,7 +60,7 @@ void StartAccessibility();
 // The subclass through which every control gets the behaviour of win32_controls.cpp.
 void Subclass(NativeControl& control);
 // Shows a result label's full_text, cut with an ellipsis when it is wider than the label.
-void ShowResult(Form::Native& native, Label& label);
+void ShowResult(Form::NativeParts& native, Label& label);
 
 // The user's regional settings changed: the separator is looked up again when next asked for.
 void RegionalSettingsChanged();
@@ -69,21 +69,21 @@ void RegionalSettingsChanged();
 [[nodiscard]] ATOM FormClass();
 
 // Places, sizes, fonts and the picture for dpi.
-void LayOut(Form::Native& native, UINT dpi);
+void LayOut(Form::NativeParts& native, UINT dpi);
 // The outer size of a window whose client area is width x height at dpi.
 [[nodiscard]] SIZE FrameSize(int width, int height, UINT dpi);
 // Sizes the window for a client area of width x height at the window's dpi.
-void SetClientSize(Form::Native& native, int left, int top, int width, int height, UINT flags);
+void SetClientSize(Form::NativeParts& native, int left, int top, int width, int height, UINT flags);
 // The window moved to a screen of another density.
-void DpiChanged(Form::Native& native, UINT dpi, const RECT& suggested);
+void DpiChanged(Form::NativeParts& native, UINT dpi, const RECT& suggested);
 
 // The picture of a layout, decoded from the executable's resources and scaled to width x height
 // from the drawing that suits the dpi; nullptr when it cannot be had.
 [[nodiscard]] HBITMAP LoadPicture(std::string_view name, UINT dpi, int width, int height);
 
 // The form whose window is window.
-[[nodiscard]] Form::Native* NativeOf(HWND window);
+[[nodiscard]] Form::NativeParts* NativeOf(HWND window);
 // The control whose id is id, or nullptr.
-[[nodiscard]] NativeControl* ControlById(Form::Native& native, int id);
+[[nodiscard]] NativeControl* ControlById(Form::NativeParts& native, int id);
 
 }  // namespace harmcalc::ui::win32

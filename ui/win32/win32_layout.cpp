@@ -88,10 +88,10 @@ SIZE FrameSize(int width, int height, UINT dpi) {
 }
 
 // Old fonts and pictures go only after every control has let go of them.
-void LayOut(Form::Native& native, UINT dpi) {
+void LayOut(Form::NativeParts& native, UINT dpi) {
     native.dpi = dpi;
-    const Form::Native::DpiObjects old = std::exchange(native.objects, {});
-    Form::Native::DpiObjects& objects = native.objects;
+    const Form::NativeParts::DpiObjects old = std::exchange(native.objects, {});
+    Form::NativeParts::DpiObjects& objects = native.objects;
     objects.default_font.reset(CreateDefaultFont(dpi));
     const HFONT default_font = objects.default_font != nullptr
                                    ? objects.default_font.get()
@@ -128,7 +128,8 @@ void LayOut(Form::Native& native, UINT dpi) {
 
 // The frame is measured afterwards too: a window system may draw it for another dpi than the
 // one asked.
-void SetClientSize(Form::Native& native, int left, int top, int width, int height, UINT flags) {
+void SetClientSize(Form::NativeParts& native, int left, int top, int width, int height,
+                   UINT flags) {
     RECT client{};
     GetClientRect(native.window, &client);
     // A window made at its size already: no round trip to the window system.
@@ -144,7 +145,7 @@ void SetClientSize(Form::Native& native, int left, int top, int width, int heigh
     }
 }
 
-void DpiChanged(Form::Native& native, UINT dpi, const RECT& suggested) {
+void DpiChanged(Form::NativeParts& native, UINT dpi, const RECT& suggested) {
     // The client area keeps its proportions: a window of the layout's size stays exactly that
     // at the new density, a resized one scales with it.
     RECT client{};

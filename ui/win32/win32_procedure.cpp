@@ -9,7 +9,7 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"HarmcalcForm";
 
-CommandButton* FocusedButton(Form::Native& native) {
+CommandButton* FocusedButton(Form::NativeParts& native) {
     const HWND focus = GetFocus();
     for (const auto& control : native.controls) {
         if (control->hwnd() == focus)
@@ -30,7 +30,7 @@ LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         return DefWindowProcW(window, message, wparam, lparam);
     }
-    Form::Native* native = NativeOf(window);
+    Form::NativeParts* native = NativeOf(window);
     if (native == nullptr)
         return DefWindowProcW(window, message, wparam, lparam);
 
@@ -119,11 +119,11 @@ ATOM FormClass() {
     return toolkit.form_class;
 }
 
-Form::Native* NativeOf(HWND window) {
-    return reinterpret_cast<Form::Native*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+Form::NativeParts* NativeOf(HWND window) {
+    return reinterpret_cast<Form::NativeParts*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-NativeControl* ControlById(Form::Native& native, int id) {
+NativeControl* ControlById(Form::NativeParts& native, int id) {
     const auto index = static_cast<std::size_t>(id - kFirstControlId);
     if (id < kFirstControlId || index >= native.controls.size())
         return nullptr;

@@ -88,7 +88,7 @@ struct GdiDeleter {
 template <class Handle>
 using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDeleter>;
 
-struct Form::Native {
+struct Form::NativeParts {
     HWND window = nullptr;
     UINT dpi = 96;
     std::vector<std::unique_ptr<NativeControl>> controls;  // in TabIndex order
@@ -108,7 +108,7 @@ struct Form::Native {
     DpiObjects objects;
 
     // The window goes before the objects it still shows.
-    ~Native();
+    ~NativeParts();
 };
 
 // UTF-8 (the layouts, the core) to and from UTF-16 (the window system).

@@ -20,7 +20,7 @@ void Record(std::string call) {
 
 }  // namespace
 
-Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<NativeParts>()) {
     for (const ControlLayout& control : layout.controls) {
         const std::string name(control.name);
         switch (control.kind) {
@@ -58,12 +58,12 @@ ListBox& Form::ListNamed(std::string_view name) const {
 }
 
 void Show(Form& form) {
-    form.native().visible = true;
+    form.Native().visible = true;
     Record("Show " + std::string(form.Layout().name));
 }
 
 void Hide(Form& form) {
-    form.native().visible = false;
+    form.Native().visible = false;
     Record("Hide " + std::string(form.Layout().name));
 }
 
@@ -96,12 +96,17 @@ void OnClick(CommandButton& button, std::function<void()> handler) {
 }
 
 void OnFrameClose(Form& form, std::function<void()> handler) {
-    form.native().on_frame_close = std::move(handler);
+    form.Native().on_frame_close = std::move(handler);
 }
 
 void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {
     (void)parent;
     Record("Warn " + std::string(title) + " " + std::string(text));
+}
+
+// The handlers' steps do not depend on it; results read with a full stop.
+std::string_view RegionalDecimalSeparator() {
+    return ".";
 }
 
 struct Application::Native {};
@@ -134,15 +139,15 @@ void Click(Form& form, const std::string& button) {
 }
 
 void CloseByFrame(Form& form) {
-    if (form.native().on_frame_close) {
-        form.native().on_frame_close();
+    if (form.Native().on_frame_close) {
+        form.Native().on_frame_close();
     } else {
-        form.native().visible = false;
+        form.Native().visible = false;
     }
 }
 
 bool Visible(const Form& form) {
-    return form.native().visible;
+    return form.Native().visible;
 }
 
 const ListBox& List(const Form& form, const std::string& name) {

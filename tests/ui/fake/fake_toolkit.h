@@ -38,7 +38,7 @@ class ListBox {
     std::int16_t selected = -1;
 };
 
-struct Form::Native {
+struct Form::NativeParts {
     std::map<std::string, TextBox, std::less<>> boxes;
     std::map<std::string, Label, std::less<>> labels;
     std::map<std::string, CommandButton, std::less<>> buttons;

@@ -96,7 +96,7 @@ TEST_F(ListBehaviour, ControlClickClearsTheSelectedRowAndSelectsAnother) {
 
 // What the tooltip of a result label says, empty for none.
 std::string ToolTipOf(Form& form, const char* name) {
-    const HWND tooltip = form.native().tooltip;
+    const HWND tooltip = form.Native().tooltip;
     if (tooltip == nullptr)
         return {};
     std::array<wchar_t, 256> text{};

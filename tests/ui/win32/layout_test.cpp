@@ -1,6 +1,7 @@
-// Each Win32 window against its layout: classes and styles, captions, places and sizes at 96
-// and at 144 dpi, the fonts the window system actually realised, the order of the focus, the
-// list, the emblem, the icon and the names screen readers announce.
+// Each Win32 window against its layout: classes and styles, places and sizes at 96 and at 144
+// dpi, the fonts the window system actually realised, the list, the emblem, the icon and the
+// names screen readers announce. Places, captions and the focus order are checked on every
+// backend (behaviour/).
 
 #include <oleacc.h>
 
@@ -9,6 +10,7 @@
 #include "tests/test_names.h"
 #include "tests/ui/win32/win32_fixture.h"
 #include "tests/ui/window_cases.h"
+#include "tests/ui/window_driver.h"
 #include "ui/main_window.h"
 #include "ui/push_pull_window.h"
 #include "ui/single_ended_window.h"
@@ -24,10 +26,10 @@ using ExpectedControl = cases::Control;
 using ExpectedWindow = cases::Window;
 
 // The standard control that stands for each kind; a result label is a read-only edit.
-std::string WindowClassOf(const ExpectedControl& control) {
+std::string WindowClassOf(const ExpectedControl& control, bool result) {
     switch (control.kind) {
         case Kind::Label:
-            return cases::IsResult(control.name) ? "Edit" : "Static";
+            return result ? "Edit" : "Static";
         case Kind::TextBox:
             return "Edit";
         case Kind::Button:
@@ -120,7 +122,7 @@ LOGFONTW Requested(HWND control) {
     return font;
 }
 
-class Layout : public Win32WindowTest, public ::testing::WithParamInterface<ExpectedWindow> {
+class Win32Layout : public Win32WindowTest, public ::testing::WithParamInterface<ExpectedWindow> {
   protected:
     // Places, sizes and fonts at dpi, against the table.
     static void ExpectLaidOutAt(Form& form, const ExpectedWindow& expected, UINT dpi) {
@@ -170,7 +172,7 @@ class Layout : public Win32WindowTest, public ::testing::WithParamInterface<Expe
     }
 };
 
-TEST_P(Layout, MatchesItsTableAt96Dpi) {
+TEST_P(Win32Layout, MatchesItsTableAt96Dpi) {
     const ExpectedWindow& expected = GetParam();
     Form& form = Open(*program_, expected.name);
     ShowAndSettle(form);
@@ -191,7 +193,8 @@ TEST_P(Layout, MatchesItsTableAt96Dpi) {
     for (const ExpectedControl& control : expected.controls) {
         SCOPED_TRACE(control.name);
         const HWND hwnd = ControlWindow(form, control.name);
-        EXPECT_EQ(ClassOf(hwnd), WindowClassOf(control));
+        const bool result = testing_support::IsResult(form, control.name);
+        EXPECT_EQ(ClassOf(hwnd), WindowClassOf(control, result));
         const std::string caption = WindowText(hwnd);
         if (control.caption != nullptr) {
             EXPECT_EQ(caption, control.caption);
@@ -206,7 +209,7 @@ TEST_P(Layout, MatchesItsTableAt96Dpi) {
             // Never a default button.
             EXPECT_EQ(control_style & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
             EXPECT_EQ(SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, 0);
-        } else if (kind == Kind::Label && !cases::IsResult(control.name)) {
+        } else if (kind == Kind::Label && !result) {
             EXPECT_NE(control_style & SS_NOPREFIX, 0U);
         } else if (kind == Kind::TextBox) {
             EXPECT_NE(control_style & ES_AUTOHSCROLL, 0U);
@@ -226,7 +229,7 @@ TEST_P(Layout, MatchesItsTableAt96Dpi) {
 }
 
 // A move to a 150 % monitor: every place, size and font scales by 1.5, the fonts realised anew.
-TEST_P(Layout, IsLaidOutAgainAt144Dpi) {
+TEST_P(Win32Layout, IsLaidOutAgainAt144Dpi) {
     const ExpectedWindow& expected = GetParam();
     Form& form = Open(*program_, expected.name);
     ShowAndSettle(form);
@@ -242,48 +245,7 @@ TEST_P(Layout, IsLaidOutAgainAt144Dpi) {
     EXPECT_EQ(moved.top, suggested.top);
 }
 
-TEST_P(Layout, FocusStartsOnTheFirstControlAndTabFollowsTheTabIndex) {
-    const ExpectedWindow& expected = GetParam();
-    Form& form = Open(*program_, expected.name);
-    ShowAndSettle(form);
-    ASSERT_EQ(FocusName(form), expected.focus_order.front());
-    std::vector<std::string> forward;
-    for (std::size_t i = 0; i <= expected.focus_order.size(); ++i) {
-        forward.push_back(FocusName(form));
-        Key(VK_TAB);
-    }
-    std::vector<std::string> cycle = expected.focus_order;
-    cycle.push_back(expected.focus_order.front());  // and round to the first again
-    EXPECT_EQ(forward, cycle);
-
-    // Shift+Tab goes the same way back.
-    SetFocus(ControlWindow(form, expected.focus_order.front()));
-    std::vector<std::string> backward;
-    for (std::size_t i = 0; i <= expected.focus_order.size(); ++i) {
-        backward.push_back(FocusName(form));
-        Key(VK_TAB, true);
-    }
-    std::reverse(cycle.begin(), cycle.end());
-    EXPECT_EQ(backward, cycle);
-}
-
-TEST_P(Layout, ControlsKeepTheirPlacesWhenTheWindowIsResized) {
-    const ExpectedWindow& expected = GetParam();
-    Form& form = Open(*program_, expected.name);
-    ShowAndSettle(form);
-    RECT frame{};
-    GetWindowRect(Window(form), &frame);
-    SetWindowPos(Window(form), nullptr, 0, 0, (frame.right - frame.left) * 2,
-                 (frame.bottom - frame.top) / 2, SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
-    for (const ExpectedControl& control : expected.controls) {
-        const RECT place = PlaceOf(ControlWindow(form, control.name));
-        EXPECT_TRUE(Near(place.left, control.left, 96)) << control.name;
-        EXPECT_TRUE(Near(place.bottom - place.top, control.height, 96)) << control.name;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, Layout, ::testing::ValuesIn(cases::kWindows),
+INSTANTIATE_TEST_SUITE_P(Windows, Win32Layout, ::testing::ValuesIn(cases::kWindows),
                          harmcalc::testing_support::ByName());
 
 TEST_F(Win32WindowTest, ListHoldsTenRowsAndScrolls) {

@@ -26,14 +26,19 @@ Application& TheApplication();
 void SetTheApplication(Application* application);
 
 class Win32WindowTest : public ::testing::Test {
+  public:
+    // Handles every message waiting in the queue.
+    static void Pump();
+    // Runs the event loop with action as its first event; true when End stopped it before a
+    // guard of ten seconds did.
+    static bool EventLoopEndsAfter(const std::function<void()>& action);
+
   protected:
     void SetUp() override;
     void TearDown() override;
 
     // Shows a window and lets it settle, as a user would find it.
     static void ShowAndSettle(Form& form);
-    // Handles every message waiting in the queue.
-    static void Pump();
 
     // Types into a box as a user would: the box takes the focus, its text is selected and
     // replaced key by key.
@@ -49,10 +54,6 @@ class Win32WindowTest : public ::testing::Test {
     static std::vector<std::string> Results(Form& form);
     // The layout name of the control with the focus in form.
     static std::string FocusName(const Form& form);
-    // Runs the event loop with action as its first event; true when End stopped it before a
-    // guard of ten seconds did.
-    static bool EventLoopEndsAfter(const std::function<void()>& action);
-
     std::unique_ptr<Program> program_;
     std::vector<RecordedWarning> warnings_;
 };
