@@ -65,6 +65,26 @@ const char* KindName(cases::Kind kind) {
     return "";
 }
 
+const char* ListActionName(cases::ListAction action) {
+    switch (action) {
+        case cases::ListAction::Up:
+            return "Up";
+        case cases::ListAction::Down:
+            return "Down";
+        case cases::ListAction::Home:
+            return "Home";
+        case cases::ListAction::End:
+            return "End";
+        case cases::ListAction::ControlSpace:
+            return "ControlSpace";
+        case cases::ListAction::Click:
+            return "Click";
+        case cases::ListAction::ControlClick:
+            return "ControlClick";
+    }
+    return "";
+}
+
 void PrintWindows() {
     std::string out = "{\"windows\":[";
     bool first_window = true;
@@ -110,6 +130,24 @@ void PrintWindows() {
         out += (i > 0 ? "," : "") + std::string("{\"name\":") + Quoted(pass.name) +
                ",\"push_pull\":" + (pass.push_pull ? "true" : "false") +
                ",\"texts\":" + List(pass.texts) + ",\"message\":" + Quoted(pass.message) + "}";
+    }
+    out += "],\"list_cases\":[";
+    for (std::size_t i = 0; i < cases::kListCases.size(); ++i) {
+        const auto& list_case = cases::kListCases[i];
+        out += (i > 0 ? "," : "") + std::string("{\"name\":") + Quoted(list_case.name) +
+               ",\"steps\":[";
+        for (std::size_t j = 0; j < list_case.steps.size(); ++j) {
+            const auto& step = list_case.steps[j];
+            out += (j > 0 ? "," : "") + std::string("{\"action\":\"") +
+                   ListActionName(step.action) + "\",\"row\":" + std::to_string(step.row) + "}";
+        }
+        out += "],\"selected\":" + std::to_string(list_case.selected) + "}";
+    }
+    out += "],\"extreme_passes\":[";
+    for (std::size_t i = 0; i < cases::kExtremePasses.size(); ++i) {
+        const auto& pass = cases::kExtremePasses[i];
+        out += (i > 0 ? "," : "") + std::string("{\"name\":") + Quoted(pass.name) +
+               ",\"texts\":" + List(pass.texts) + ",\"results\":" + List(pass.results) + "}";
     }
     out += "],\"undefined_message\":" + Quoted(cases::kUndefinedMessage) +
            ",\"out_of_range_message\":" + Quoted(cases::kOutOfRangeMessage) + "}\n";

@@ -245,6 +245,33 @@ class List(PageTest):
         self.assertEqual(listbox.accessible_name, "Коэффициент асимметрии (%)")
         self.assertEqual(listbox.aria_role, "listbox")
 
+    def test_the_desktop_suites_list_cases(self):
+        keys = {"Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Home": Keys.HOME,
+                "End": Keys.END}
+        for case in CASES["list_cases"]:
+            with self.subTest(case["name"]):
+                self.open("Form3")
+                # The focus tabs into the list, from the first box past the other two.
+                for _ in range(3):
+                    self.keys(Keys.TAB)
+                self.assertEqual(self.active(), "Form3-List1")
+                listbox = self.element("Form3", "List1")
+                for step in case["steps"]:
+                    action = step["action"]
+                    if action in keys:
+                        self.keys(keys[action])
+                    elif action == "ControlSpace":
+                        self.chord(Keys.CONTROL, Keys.SPACE)
+                    else:
+                        row = listbox.find_elements(By.TAG_NAME, "option")[step["row"]]
+                        chain = ActionChains(self.driver)
+                        if action == "ControlClick":
+                            chain.key_down(Keys.CONTROL).click(row).key_up(Keys.CONTROL)
+                        else:
+                            chain.click(row)
+                        chain.perform()
+                self.assertEqual(self.index(), case["selected"])
+
     def test_arrows_home_and_end_move_the_selection(self):
         self.open_list()
         steps = [(Keys.ARROW_DOWN, 0), (Keys.ARROW_DOWN, 1), (Keys.END, 9), (Keys.ARROW_UP, 8),
@@ -252,11 +279,6 @@ class List(PageTest):
         for key, row in steps:
             self.keys(key)
             self.assertEqual(self.index(), row)
-
-    def test_the_first_up_into_an_empty_list_selects_the_first_row(self):
-        self.open_list()
-        self.keys(Keys.ARROW_UP)
-        self.assertEqual(self.index(), 0)
 
     def test_ctrl_click_and_ctrl_space_leave_no_row_selected(self):
         listbox = self.open_list()
@@ -376,6 +398,24 @@ class Results(PageTest):
             return [getSelection().toString(), getComputedStyle(output).userSelect];""")
         self.assertEqual(selected[0], "2,62")
         self.assertNotEqual(selected[1], "none")
+
+    def test_results_too_wide_show_whole_or_elided_never_cut(self):
+        for case in CASES["extreme_passes"]:
+            with self.subTest(case["name"]):
+                self.open("Form2")
+                self.type_texts("Form2", case["texts"])
+                self.element("Form2", "Command1").click()
+                shown = self.js("""
+                    return [9, 10, 11, 12].map(n => {
+                        const o = document.getElementById(`Form2-Label${n}`);
+                        return [o.textContent, o.scrollWidth > o.clientWidth,
+                                o.getAttribute('title'), getComputedStyle(o).textOverflow];
+                    });""")
+                for (text, elided, title, overflow), expected in zip(
+                        shown, with_separator(case["results"], ",")):
+                    self.assertEqual(text, expected)
+                    self.assertEqual(overflow, "ellipsis")
+                    self.assertEqual(title, text if elided else None)
 
     def test_a_result_wider_than_its_label_is_elided_with_its_whole_text_as_title(self):
         self.open("Form2")

@@ -65,17 +65,29 @@
     const makeList = () => {
         const list = document.createElement('select');
         list.size = 2;
+        // The row the keyboard is on, selected or not: Ctrl+Space selects it again once cleared.
+        let current = -1;
+        list.addEventListener('change', () => {
+            if (list.selectedIndex >= 0)
+                current = list.selectedIndex;
+        });
         list.addEventListener('keydown', (event) => {
-            // Ctrl+Space leaves no row selected, as Ctrl+click does.
             if (event.key === ' ' && event.ctrlKey) {
+                // Ctrl+Space clears the selected row, or selects the current one again.
                 event.preventDefault();
-                list.selectedIndex = -1;
+                if (list.selectedIndex >= 0) {
+                    current = list.selectedIndex;
+                    list.selectedIndex = -1;
+                } else if (current >= 0) {
+                    list.selectedIndex = current;
+                }
             } else if ((event.key === 'ArrowDown' || event.key === 'ArrowUp') &&
                        list.selectedIndex === -1 && !event.ctrlKey && !event.altKey &&
                        !event.metaKey && list.options.length > 0) {
                 // The first Down or Up into a list without a selection selects its first row.
                 event.preventDefault();
                 list.selectedIndex = 0;
+                current = 0;
             }
         });
         // Ctrl+click on the selected row leaves none selected.
@@ -84,6 +96,7 @@
                 !event.target.selected)
                 return;
             event.preventDefault();
+            current = list.selectedIndex;
             list.selectedIndex = -1;
             list.focus();
         });

@@ -9,7 +9,6 @@
 
 #include "calc/display_path.h"
 #include "calc/stage_analysis.h"
-#include "common/window_regional.h"
 #include "plot/stage_picture.h"
 #include "ui/web/bridge.h"
 #include "ui/web/web_toolkit.h"
@@ -95,7 +94,7 @@ std::string Phases(const StageAnalysis& analysis) {
 }
 
 void ShowFigure(const Form& form, std::string_view term, const std::string& value) {
-    bridge::stage_figure(form.native().element, term.data(), term.size(), value.data(),
+    bridge::stage_figure(form.Native().element, term.data(), term.size(), value.data(),
                          value.size());
 }
 
@@ -109,7 +108,7 @@ void RefreshStageView(Form& form, std::span<const std::string_view> results) {
     const StageForm* stage = StageFormOf(form.Layout());
     if (stage == nullptr)
         return;
-    const ElementId element = form.native().element;
+    const ElementId element = form.Native().element;
     if (std::any_of(results.begin(), results.end(),
                     [](std::string_view text) { return text.empty(); })) {
         bridge::stage_clear(element);
@@ -127,7 +126,7 @@ void RefreshStageView(Form& form, std::span<const std::string_view> results) {
     if (!stage->list.empty())
         stage_case.row = ListIndex(form.ListNamed(stage->list));
 
-    const std::string separator = WindowDecimalSeparator();
+    const std::string_view separator = RegionalDecimalSeparator();
     std::string picture;
     if (plot::AppendStagePicture(picture, stage_case, separator) != PassStatus::Shown) {
         // The analysis has figures beyond the range its picture can hold.

@@ -6,7 +6,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "common/window_regional.h"
 #include "ui/web/bridge.h"
 #include "ui/web/stage_view.h"
 
@@ -58,22 +57,16 @@ ElementId Add(std::vector<std::unique_ptr<Control>>& controls, std::string_view 
 
 }  // namespace
 
-Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<Native>()) {
-    Native& native = *native_;
+Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique<NativeParts>()) {
+    NativeParts& native = *native_;
     native.element = NewElement();
     bridge::form_create(native.element, layout.name.data(), layout.name.size(),
                         layout.caption.data(), layout.caption.size(), TwipsToPixels(layout.width),
                         TwipsToPixels(layout.height));
 
-    // Made in TabIndex order: the page tabs in the order of its elements.
-    std::vector<const ControlLayout*> by_tab_index;
-    for (const ControlLayout& control : layout.controls)
-        by_tab_index.push_back(&control);
-    std::stable_sort(by_tab_index.begin(), by_tab_index.end(),
-                     [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });
-
     std::unordered_map<std::string_view, ElementId> elements;
-    for (const ControlLayout* control : by_tab_index) {
+    // Made in TabIndex order: the page tabs in the order of its elements.
+    for (const ControlLayout* control : InTabOrder(layout)) {
         ElementId id = 0;
         switch (control->kind) {
             case ControlKind::TextBox:
@@ -81,7 +74,7 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
                 break;
             case ControlKind::Label:
                 id = Add(native.labels, control->name);
-                if (ShowsAResult(layout, *control))
+                if (ShowsAResult(*control))
                     native.results.push_back(native.labels.back().get());
                 break;
             case ControlKind::CommandButton: {
@@ -103,14 +96,21 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
                                control->caption.size(), TwipsToPixels(control->left),
                                TwipsToPixels(control->top), TwipsToPixels(control->width),
                                TwipsToPixels(control->height), control->font_points,
-                               control->centred ? 1 : 0, ShowsAResult(layout, *control) ? 1 : 0);
+                               control->centred ? 1 : 0, ShowsAResult(*control) ? 1 : 0);
         if (native.first_focusable == 0 && TakesFocus(control->kind))
             native.first_focusable = id;
     }
 
     for (const TitleLayout& title : layout.titles) {
-        bridge::title_link(elements.at(title.title), elements.at(title.control), title.name.data(),
-                           title.name.size());
+        const auto control =
+            std::find_if(layout.controls.begin(), layout.controls.end(),
+                         [&](const ControlLayout& c) { return c.name == title.control; });
+        // A result reads as its value; its title comes by the label's relation alone.
+        const std::string_view name = control != layout.controls.end() && ShowsAResult(*control)
+                                          ? std::string_view{}
+                                          : AccessibleName(layout, title);
+        bridge::title_link(elements.at(title.title), elements.at(title.control), name.data(),
+                           name.size());
     }
     if (web::HasStageView(layout))
         bridge::stage_create(native.element);
@@ -135,11 +135,11 @@ ListBox& Form::ListNamed(std::string_view name) const {
 }
 
 void Show(Form& form) {
-    bridge::form_show(form.native().element, form.native().first_focusable);
+    bridge::form_show(form.Native().element, form.Native().first_focusable);
 }
 
 void Hide(Form& form) {
-    bridge::form_hide(form.native().element);
+    bridge::form_hide(form.Native().element);
 }
 
 void End() {
@@ -178,13 +178,23 @@ void OnClick(CommandButton& button, std::function<void()> handler) {
 
 void OnFrameClose(Form& form, std::function<void()> handler) {
     // A page has no frame of its own to close: closing its tab ends everything with it.
-    form.native().on_frame_close = std::move(handler);
+    form.Native().on_frame_close = std::move(handler);
 }
 
 void ShowWarningBox(Form& parent, std::string_view title, std::string_view text) {
     // Modal at once; the handler that warns ends with the warning, so nothing waits for it.
-    bridge::warning_show(parent.native().element, title.data(), title.size(), text.data(),
+    bridge::warning_show(parent.Native().element, title.data(), title.size(), text.data(),
                          text.size(), kWarningButton.data(), kWarningButton.size());
+}
+
+std::string_view RegionalDecimalSeparator() {
+    // Asked once: the language of a page does not change while it is open.
+    static const std::string separator = [] {
+        std::string text(8, '\0');
+        text.resize(bridge::decimal_separator(text.data(), text.size()));
+        return text.empty() ? std::string(".") : text;
+    }();
+    return separator;
 }
 
 struct Application::Native {};
@@ -199,20 +209,6 @@ int Application::Run() {
 }
 
 }  // namespace harmcalc::ui
-
-namespace harmcalc {
-
-std::string WindowDecimalSeparator() {
-    // Asked once: the language of a page does not change while it is open.
-    static const std::string separator = [] {
-        std::string text(8, '\0');
-        text.resize(ui::web::bridge::decimal_separator(text.data(), text.size()));
-        return text.empty() ? std::string(".") : text;
-    }();
-    return separator;
-}
-
-}  // namespace harmcalc
 
 // A click on a button of the page, delivered once the previous handler has returned.
 extern "C" __attribute__((export_name("harmcalc_click"))) void harmcalc_click(
@@ -229,7 +225,7 @@ extern "C" __attribute__((export_name("harmcalc_click"))) void harmcalc_click(
     if (ended || clicked.form == nullptr)
         return;
     std::vector<std::string_view> results;
-    for (const Label* label : clicked.form->native().results)
+    for (const Label* label : clicked.form->Native().results)
         results.push_back(label->caption);
     web::RefreshStageView(*clicked.form, results);
 }

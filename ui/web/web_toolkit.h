@@ -43,7 +43,7 @@ class CommandButton : public web::Element {
 
 class ListBox : public web::Element {};
 
-struct Form::Native {
+struct Form::NativeParts {
     web::ElementId element = 0;
     web::ElementId first_focusable = 0;
     std::function<void()> on_frame_close;
