@@ -43,9 +43,8 @@ export HARMCALC_WINE_SETTINGS=ru HARMCALC_WINE_TIMEOUT=60
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A resident Wine server, as on a desktop where Wine is already running: each run then pays for
-# its own process and window, not for starting the server.
-WINEPREFIX=$HARMCALC_WINEPREFIX_RU wineserver -p
+# The harness keeps each prefix's server resident, as on a desktop where Wine is already
+# running: each run pays for its own process and window, not for starting the server.
 
 # One run: appends the time from its start to its first painted frame, in ms, to the program's
 # sample file. The program writes the moment of that frame as microseconds since 1970.

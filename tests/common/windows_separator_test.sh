@@ -19,6 +19,12 @@ cleanup() {
 }
 trap cleanup EXIT
 cp -a "$WINEPREFIX" "$prefix"
+# One server for the copy's whole life: a server that ends after its last client could be met
+# by the next process while it shuts down.
+WINEPREFIX=$prefix timeout 30 wineserver -p </dev/null >/dev/null 2>&1 || {
+    echo "windows_separator_test.sh: no Wine server for the copied prefix" >&2
+    exit 1
+}
 
 failures=0
 # check NAME SEPARATOR WRITTEN: the single form and a batch under the separator SEPARATOR.
