@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include "common/regional.h"
 #include "common/window_regional.h"
+#include "tests/common/child_report.h"
 
 namespace {
 
@@ -49,31 +49,12 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
 // Reads both separators in a child with only LC_ALL set: QLocale takes the system's settings
 // once, on first use, so each locale needs a fresh process. Returns "C_LIBRARY\nQLOCALE".
 std::string SeparatorsInChild(const std::string& locale) {
-    int report[2];
-    if (pipe(report) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
+    return harmcalc::testing_support::ReportFromChild([&](int) {
         unsetenv("LC_NUMERIC");
         unsetenv("LANG");
         setenv("LC_ALL", locale.c_str(), 1);
-        const std::string text =
-            harmcalc::SystemDecimalSeparator() + "\n" + harmcalc::WindowDecimalSeparator();
-        const bool written =
-            write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        _exit(written ? 0 : 1);
-    }
-    close(report[1]);
-    std::string text;
-    char buffer[64];
-    ssize_t got = 0;
-    while ((got = read(report[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
+        return harmcalc::SystemDecimalSeparator() + "\n" + harmcalc::WindowDecimalSeparator();
+    });
 }
 
 // The separator in the companion's first result, 2.62 under a full stop.

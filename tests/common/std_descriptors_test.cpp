@@ -6,13 +6,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "common/std_descriptors.h"
+#include "tests/common/child_report.h"
 
 namespace {
 
@@ -38,15 +38,10 @@ std::string Describe(int fd, const struct stat& null_device) {
 // Runs the guard in a child that closes the row's descriptors first, and returns what the child
 // saw: each of 0, 1 and 2 and the two flags, through a pipe above the standard numbers.
 std::string GuardInChild(const std::vector<int>& closed) {
-    int report[2];
-    if (pipe(report) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
+    return harmcalc::testing_support::ReportFromChild([&](int report) {
         // Whatever the test was started with, the open ones are then a pipe, not the null device.
         for (int fd = 0; fd <= 2; ++fd)
-            dup2(report[1], fd);
+            dup2(report, fd);
         for (const int fd : closed)
             close(fd);
         const harmcalc::ClosedStandardDescriptors flags =
@@ -58,20 +53,8 @@ std::string GuardInChild(const std::vector<int>& closed) {
             text += std::to_string(fd) + "=" + Describe(fd, null_device) + " ";
         text += flags.input ? "input-closed " : "input-open ";
         text += flags.output ? "output-closed" : "output-open";
-        const bool written =
-            write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        _exit(written ? 0 : 1);
-    }
-    close(report[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(report[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed: " + text;
+        return text;
+    });
 }
 
 class ReopenClosedStandardDescriptorsTest : public ::testing::TestWithParam<ClosedRow> {};

@@ -19,6 +19,8 @@ namespace harmcalc::ui {
 namespace {
 
 using harmcalc::testing_support::PrintTo;
+using testing_support::AccessibleName;
+using testing_support::AnnotatedNamesAreAnnounced;
 using testing_support::Win32WindowTest;
 
 using cases::Kind;
@@ -330,50 +332,6 @@ TEST_F(Win32WindowTest, FooterNamesMethodAndVersion) {
     EXPECT_NE(footer.find("1.00"), std::string::npos);
     EXPECT_NE(GetWindowLongPtrW(ControlWindow(program_->Form1(), "Label1"), GWL_STYLE) & SS_CENTER,
               0);
-}
-
-// The name a screen reader announces for a control, through the platform's accessibility
-// services.
-std::string AccessibleName(HWND control) {
-    // IID_IAccessible, which two MinGW libraries both define.
-    constexpr GUID kAccessible = {
-        0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-    IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), kAccessible,
-                                          reinterpret_cast<void**>(&accessible)))) {
-        return "(no accessible object)";
-    }
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    std::string result = "(no name)";
-    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
-        result = Narrow(name);
-        SysFreeString(name);
-    }
-    accessible->Release();
-    return result;
-}
-
-// Whether this system's accessibility services give the names set through them (Wine's do not
-// yet: they keep to the neighbouring label).
-bool AnnotatedNamesAreAnnounced() {
-    IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
-        return false;
-    }
-    const HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                       nullptr, nullptr);
-    services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                             L"probe");
-    const bool announced = AccessibleName(probe) == "probe";
-    services->ClearHwndProps(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                             &PROPID_ACC_NAME, 1);
-    DestroyWindow(probe);
-    services->Release();
-    return announced;
 }
 
 TEST_F(Win32WindowTest, ScreenReadersAnnounceTitlesAndValues) {

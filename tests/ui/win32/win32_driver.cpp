@@ -54,51 +54,6 @@ std::string ClassOf(HWND window) {
     return Narrow(name);
 }
 
-std::string AccessibleNameOf(HWND control) {
-    // IID_IAccessible, which two MinGW libraries both define.
-    constexpr GUID kAccessible = {
-        0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-    IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), kAccessible,
-                                          reinterpret_cast<void**>(&accessible)))) {
-        return "(no accessible object)";
-    }
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    std::string result = "(no name)";
-    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
-        result = Narrow(name);
-        SysFreeString(name);
-    }
-    accessible->Release();
-    return result;
-}
-
-// Whether this system's accessibility services give the names set through them (Wine's do not
-// yet: they keep to the neighbouring label).
-bool AnnotatedNamesAreAnnounced() {
-    static const bool announced = [] {
-        IAccPropServices* services = nullptr;
-        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
-            return false;
-        }
-        const HWND probe = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                           nullptr, nullptr, nullptr);
-        services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                 PROPID_ACC_NAME, L"probe");
-        const bool given = AccessibleNameOf(probe) == "probe";
-        services->ClearHwndProps(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                 &PROPID_ACC_NAME, 1);
-        DestroyWindow(probe);
-        services->Release();
-        return given;
-    }();
-    return announced;
-}
-
 // The text of a tooltip tool registered for control, by its window or by its parent and id.
 std::string TooltipOf(HWND control) {
     struct Search {
@@ -261,7 +216,7 @@ class Win32Driver final : public WindowDriver {
     std::optional<std::string> AccessibleName(const Form& form, std::string_view control) override {
         if (!AnnotatedNamesAreAnnounced())
             return std::nullopt;
-        return AccessibleNameOf(ControlWindow(form, control));
+        return testing_support::AccessibleName(ControlWindow(form, control));
     }
 
     std::string CopyOfResult(Form& form, std::string_view label) override {

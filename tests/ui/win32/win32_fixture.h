@@ -63,4 +63,11 @@ std::string ExpectedSeparator();
 // Result texts with that separator.
 std::vector<std::string> Shown(std::initializer_list<const char*> texts);
 
+// The name a screen reader announces for a control, through the platform's accessibility
+// services.
+std::string AccessibleName(HWND control);
+// Whether this system's accessibility services give the names set through them (Wine's do not
+// yet: they keep to the neighbouring label).
+bool AnnotatedNamesAreAnnounced();
+
 }  // namespace harmcalc::ui::testing_support
