@@ -1,11 +1,13 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Time to the main panel being usable in headless Chromium, against a bare page that shows one
 button: each page loaded RUNS times, alternately, in one browser. Two times, both on the page's
 own clock from the start of its navigation: until its first control has the focus (the program
 marks it when it shows Form1; the bare page after focusing its button), and until the browser
 first paints it (first-contentful-paint), when a user sees the focused panel and can use it.
-Prints the medians and their ratios against the 1.5 target. A report: exits 0 whether or not the
-target is met, non-zero only when the page cannot be built or loaded.
+The panel is usable once both have happened, the later of the two in each run (on both pages
+that is the paint: the script is ready before the browser shows its work); the target of 1.5
+holds for that, and the two moments are printed beside it for where the time goes. A report:
+exits 0 whether or not the target is met, non-zero only when the page cannot be built or loaded.
 
     bench/web/startup.py [RUNS]     RUNS of each page, 30 by default
 """
@@ -63,16 +65,21 @@ def main():
             for _ in range(runs):
                 times["harmcalc.html"].append(usable_after(driver, page))
                 times["bare page"].append(usable_after(driver, bare))
-    for index, moment in enumerate(("focused", "first paint")):
+    moments = (("focused", lambda sample: sample[0]), ("first paint", lambda sample: sample[1]),
+               ("usable", max))
+    for moment, moment_of in moments:
         medians = {}
         for name, samples in times.items():
-            values = [sample[index] for sample in samples]
+            values = [moment_of(sample) for sample in samples]
             medians[name] = statistics.median(values)
             print(f"{moment:11} {name:14} median {medians[name]:7.1f} ms   "
                   f"min {min(values):7.1f}   max {max(values):7.1f}   ({runs} runs)")
         ratio = medians["harmcalc.html"] / medians["bare page"]
-        verdict = "met" if ratio <= TARGET else "NOT met"
-        print(f"{moment:11} ratio {ratio:.2f} (target {TARGET}: {verdict})")
+        if moment == "usable":
+            verdict = "met" if ratio <= TARGET else "NOT met"
+            print(f"{moment:11} ratio {ratio:.2f} (target {TARGET}: {verdict})")
+        else:
+            print(f"{moment:11} ratio {ratio:.2f}")
 
 
 if __name__ == "__main__":
