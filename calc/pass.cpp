@@ -37,33 +37,12 @@ std::array<double, kShownCoefficientCount> ShownCoefficients(const HarmonicResul
     return {r.Harm2, r.Harm3, r.Harm4, r.HarmTotal};
 }
 
-PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator, char* out,
-                     char delimiter) {
-    PassReport report;
-    report.result = AnalyzeOrdinates(ordinates);
-    report.status = CheckPass(ordinates, report.result);
-    report.end = out;
-    if (report.status != PassStatus::Shown)
-        return report;
-    const auto coefficients = ShownCoefficients(report.result);
-    for (std::size_t i = 0; i < coefficients.size(); ++i) {
-        char* const text = report.end;
-        char* const text_end = WriteDisplayCoefficient(coefficients[i], decimal_separator, text);
-        report.texts[i] = std::string_view(text, static_cast<std::size_t>(text_end - text));
-        *text_end = delimiter;
-        report.end = text_end + 1;
-    }
-    return report;
-}
-
 PassStatus RunPass(const Ordinates& ordinates, std::string_view decimal_separator,
                    const std::function<void(std::size_t, const std::string&)>& show) {
-    const PassOutcome outcome = RunPass(ordinates, decimal_separator);
-    if (outcome.status == PassStatus::Shown) {
-        for (std::size_t i = 0; i < outcome.texts.size(); ++i)
-            show(i, outcome.texts[i]);
-    }
-    return outcome.status;
+    std::string room(PassTextRoom(decimal_separator.size()), '\0');
+    return WritePass(ordinates, decimal_separator, room.data(), '\t',
+                     [&](std::size_t i, std::string_view text) { show(i, std::string(text)); })
+        .status;
 }
 
 PassOutcome RunPass(const Ordinates& ordinates, std::string_view decimal_separator) {

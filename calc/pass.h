@@ -62,13 +62,40 @@ struct PassReport {
 
 // Analyses the ordinates, judges the pass and, when it can be shown, runs the display path for
 // each coefficient in order, writing its text and then the delimiter to out, which has
-// PassTextRoom(decimal_separator.size()) bytes. Nothing is written unless the status is Shown.
-// After a shown pass ShownValue holds the rounded HarmTotal.
+// PassTextRoom(decimal_separator.size()) bytes, and handing the text to show(index, text)
+// before the next coefficient enters ShownValue: a window sets each caption there, so that one
+// display path ends with its caption before the next begins. Nothing is written or shown unless
+// the status is Shown. After a shown pass ShownValue holds the rounded HarmTotal.
+template <typename Show>
 PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator, char* out,
-                     char delimiter = '\t');
+                     char delimiter, Show&& show) {
+    PassReport report;
+    report.result = AnalyzeOrdinates(ordinates);
+    report.status = CheckPass(ordinates, report.result);
+    report.end = out;
+    if (report.status != PassStatus::Shown)
+        return report;
+    const auto coefficients = ShownCoefficients(report.result);
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        char* const text = report.end;
+        char* const text_end = WriteDisplayCoefficient(coefficients[i], decimal_separator, text);
+        report.texts[i] = std::string_view(text, static_cast<std::size_t>(text_end - text));
+        *text_end = delimiter;
+        report.end = text_end + 1;
+        show(i, report.texts[i]);
+    }
+    return report;
+}
 
-// Older forms of the same pass, kept for callers not yet moved to WritePass. The texts are
-// handed to show(index, text) in order once all four are written.
+// The same for callers that take the four texts afterwards.
+inline PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator,
+                            char* out, char delimiter = '\t') {
+    return WritePass(ordinates, decimal_separator, out, delimiter,
+                     [](std::size_t, std::string_view) {});
+}
+
+// Older forms of the same pass, kept for the tests and tools written against them. The texts
+// are handed to show(index, text) in turn, each as soon as its display path ends.
 PassStatus RunPass(const Ordinates& ordinates, std::string_view decimal_separator,
                    const std::function<void(std::size_t, const std::string&)>& show);
 

@@ -174,13 +174,19 @@ TEST(WritePass, LongestTextsFitTheRoom) {
     EXPECT_EQ(room.back(), '#');
 }
 
-// The older forms hand over the same texts, in order, and nothing from a pass not shown.
-TEST(RunPass, HandsTheTextsOverInOrder) {
+// The older forms hand over the same texts, each as soon as its display path ends (ShownValue
+// still holds it), and nothing from a pass not shown.
+TEST(RunPass, HandsEachTextOverInTurn) {
     std::vector<std::pair<std::size_t, std::string>> seen;
-    const auto record = [&](std::size_t i, const std::string& text) { seen.emplace_back(i, text); };
+    std::vector<float> shown;
+    const auto record = [&](std::size_t i, const std::string& text) {
+        seen.emplace_back(i, text);
+        shown.push_back(ShownValue);
+    };
     EXPECT_EQ(RunPass({100, 75, 50, 27, 5}, ".", record), PassStatus::Shown);
     EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, std::string>>{
                         {0, "2.62"}, {1, "0.35"}, {2, "0.52"}, {3, "2.7"}}));
+    EXPECT_EQ(shown, (std::vector<float>{2.62f, 0.35f, 0.52f, 2.7f}));
     seen.clear();
     EXPECT_EQ(RunPass({10, 10, 10, 10, 10}, ".", record), PassStatus::Undefined);
     EXPECT_EQ(RunPass({1e308, 1e308, 0, -1e308, 0}, ".", record), PassStatus::OutOfRange);

@@ -37,12 +37,13 @@ CalculationWindow::CalculationWindow(const FormLayout& layout) : Form(layout) {
 void CalculationWindow::ShowPass(const Ordinates& ordinates) {
     const std::string_view separator = RegionalDecimalSeparator();
     std::string room(PassTextRoom(separator.size()), '\0');
-    const PassReport pass = WritePass(ordinates, separator, room.data());
-    if (pass.status == PassStatus::Shown) {
-        for (std::size_t i = 0; i < pass.texts.size(); ++i)
-            SetCaption(*result_labels_[i], pass.texts[i]);
+    // Each caption is set as its display path ends, before the next coefficient takes
+    // ShownValue.
+    const PassReport pass = WritePass(
+        ordinates, separator, room.data(), '\t',
+        [&](std::size_t i, std::string_view text) { SetCaption(*result_labels_[i], text); });
+    if (pass.status == PassStatus::Shown)
         return;
-    }
     // No partial result: a stale one beside a warning would mislead.
     for (Label* label : result_labels_)
         SetCaption(*label, {});

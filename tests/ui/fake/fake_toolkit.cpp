@@ -1,7 +1,11 @@
 #include "tests/ui/fake/fake_toolkit.h"
 
+#include "calc/display_path.h"
+
 #include <cassert>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace harmcalc::ui {
 
@@ -78,6 +82,7 @@ std::string Text(const TextBox& box) {
 
 void SetCaption(Label& label, std::string_view caption) {
     label.caption = caption;
+    fake::ShownValueAtEachCaption().push_back(ShownValue);
     Record("Caption " + label.name + " " + label.caption);
 }
 
@@ -122,6 +127,11 @@ namespace fake {
 std::vector<std::string>& Calls() {
     static std::vector<std::string> calls;
     return calls;
+}
+
+std::vector<float>& ShownValueAtEachCaption() {
+    static std::vector<float> values;
+    return values;
 }
 
 void Type(Form& form, const std::string& box, const std::string& text) {

@@ -52,6 +52,9 @@ namespace fake {
 // Every toolkit call the windows made, in order, one line each ("Show Form2", "Text Text1",
 // "Caption Label9 2.62", "Warn PP <text>", "End").
 std::vector<std::string>& Calls();
+// ShownValue at each caption written, in order: a display path ends with its caption before the
+// next coefficient enters ShownValue.
+std::vector<float>& ShownValueAtEachCaption();
 
 // What a user does.
 void Type(Form& form, const std::string& box, const std::string& text);

@@ -61,10 +61,13 @@ TEST_F(HandlerOrder, SingleEndedPassReadsAllBoxesThenWritesEachResult) {
     const char* texts[] = {"100", "75", "50", "27", "5"};
     for (int i = 0; i < 5; ++i)
         fake::Type(form, "Text" + std::to_string(i + 1), texts[i]);
+    fake::ShownValueAtEachCaption().clear();
     EXPECT_EQ(CallsOf([&] { fake::Click(form, "Command1"); }),
               (Calls{"Text Text1", "Text Text2", "Text Text3", "Text Text4", "Text Text5",
                      "Caption Label9 2.62", "Caption Label10 0.35", "Caption Label11 0.52",
                      "Caption Label12 2.7"}));
+    // Each caption is written while ShownValue still holds its own rounded coefficient.
+    EXPECT_EQ(fake::ShownValueAtEachCaption(), (std::vector<float>{2.62f, 0.35f, 0.52f, 2.7f}));
 }
 
 TEST_F(HandlerOrder, PushPullPassReadsTheListBeforeTheBoxes) {
