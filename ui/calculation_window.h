@@ -2,7 +2,7 @@
 // What the single-ended and the push-pull windows share: "Рассчитать" hands its ordinates to one
 // display path, "Выход" and the frame's close end the program.
 //
-//   box texts -> FieldValue -> Ordinates -> RunPass -> four result captions, or a warning
+//   box texts -> FieldValue -> Ordinates -> WritePass -> four result captions, or a warning
 
 #include <array>
 
