@@ -1,5 +1,31 @@
-# Shared by the start-up benchmarks, sourced after they define run_once NAME PROGRAM, which runs
-# PROGRAM once and appends its figures to the sample file NAME.
+# Shared by the benchmarks that time or watch windows. run_alternately needs run_once NAME
+# PROGRAM, which runs PROGRAM once and appends its figures to the sample file NAME.
+
+# A private Xvfb for the benchmark, its pid in xvfb_pid (the caller ends it) and its display
+# exported as DISPLAY. Xvfb picks a free display itself and writes its number once it accepts
+# connections, so two copies of a benchmark, or a desktop session, never collide.
+#   start_private_xvfb WORK NAME    WORK: a folder of the caller's; NAME: for messages
+start_private_xvfb() {
+    local work=$1 name=$2
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s $work/display ]] && break
+        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            echo "$name: Xvfb did not start:" >&2
+            cat "$work/xvfb.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    if ! [[ -s $work/display ]]; then
+        echo "$name: Xvfb gave no display within 10 s" >&2
+        exit 1
+    fi
+    DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+    export DISPLAY
+}
 
 # The median of the numbers on standard input, one a line.
 median() {

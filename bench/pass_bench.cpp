@@ -16,8 +16,8 @@ using harmcalc::FieldValue;
 // The room a window or the companion keeps for a pass's texts.
 using Room = std::array<char, harmcalc::PassTextRoom(1)>;
 
-void SingleEndedPass(benchmark::State& state) {
-    const std::array<std::string, 5> texts = {"100", "75", "50", "27", "5"};
+// One pass from five typed texts to the four result texts.
+void SingleEndedPassOf(benchmark::State& state, const std::array<std::string, 5>& texts) {
     Room room{};
     for (auto _ : state) {
         const harmcalc::Ordinates o{FieldValue(texts[0]), FieldValue(texts[1]),
@@ -27,6 +27,10 @@ void SingleEndedPass(benchmark::State& state) {
         benchmark::DoNotOptimize(pass);
         benchmark::ClobberMemory();
     }
+}
+
+void SingleEndedPass(benchmark::State& state) {
+    SingleEndedPassOf(state, {"100", "75", "50", "27", "5"});
 }
 BENCHMARK(SingleEndedPass);
 
@@ -46,16 +50,7 @@ BENCHMARK(PushPullPass);
 
 // Typed texts with decimals, as read off a characteristic.
 void SingleEndedPassWithDecimals(benchmark::State& state) {
-    const std::array<std::string, 5> texts = {"20.155", "127.115", "114.566", "38.26", "74.315"};
-    Room room{};
-    for (auto _ : state) {
-        const harmcalc::Ordinates o{FieldValue(texts[0]), FieldValue(texts[1]),
-                                    FieldValue(texts[2]), FieldValue(texts[3]),
-                                    FieldValue(texts[4])};
-        auto pass = harmcalc::WritePass(o, ".", room.data());
-        benchmark::DoNotOptimize(pass);
-        benchmark::ClobberMemory();
-    }
+    SingleEndedPassOf(state, {"20.155", "127.115", "114.566", "38.26", "74.315"});
 }
 BENCHMARK(SingleEndedPassWithDecimals);
 

@@ -40,25 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number once it accepts connections, so two
-# copies of this script, or a desktop session, never collide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "startup.sh: Xvfb did not start:" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-if ! [[ -s $work/display ]]; then
-    echo "startup.sh: Xvfb gave no display within 10 s" >&2
-    exit 1
-fi
-display=$(tr -d '[:space:]' <"$work/display")
-export DISPLAY=":$display"
+# shellcheck source=bench/common.sh
+source bench/common.sh
+start_private_xvfb "$work" startup.sh
 export QT_QPA_PLATFORM=xcb
 # Qt's complaint about a missing runtime folder is noise in every run; give it one.
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -82,8 +66,6 @@ run_once() {
     awk -v s="$start" -v e="$end" -v m="$(tail -n 1 "$work/rss")" \
         'BEGIN { printf "%.3f %d\n", (e - s) * 1000, m }' >>"$work/$name"
 }
-# shellcheck source=bench/common.sh
-source bench/common.sh
 
 echo "Display $DISPLAY; $runs runs of each, alternating, the order swapped every iteration."
 # Other work on the machine moves the wall times; the load says how much to trust them.
