@@ -45,6 +45,14 @@ void ToggleCaretRow(HWND list) {
     SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(caret), FALSE);
 }
 
+bool HasNonClientArea(HWND window) {
+    RECT outer{};
+    RECT inner{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    return outer.right - outer.left != inner.right || outer.bottom - outer.top != inner.bottom;
+}
+
 void CopyToClipboard(HWND owner, const std::wstring& text) {
     if (!OpenClipboard(owner))
         return;
@@ -69,6 +77,12 @@ LRESULT CALLBACK ControlProcedure(HWND window, UINT message, WPARAM wparam, LPAR
     switch (message) {
         case WM_GETOBJECT:
             StartAccessibility();
+            break;
+        case WM_NCPAINT:
+            // A control without a frame or scroll bar has nothing outside its client area, and
+            // the default handling would take a window DC to draw nothing there.
+            if (!HasNonClientArea(window))
+                return 0;
             break;
         case WM_COPY:
             if (auto* label = dynamic_cast<Label*>(control); label != nullptr && label->elided) {

@@ -132,10 +132,12 @@ Form::Form(const FormLayout& layout) : layout_(layout), native_(std::make_unique
         const std::wstring text =
             control->kind == ControlKind::Image ? std::wstring() : Widen(control->caption);
         const int id = kFirstControlId + static_cast<int>(native.controls.size());
-        const HWND hwnd =
-            CreateWindowExW(style.ex_style, style.window_class, text.c_str(), style.style, 0, 0, 0,
-                            0, native.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            GetModuleHandleW(nullptr), nullptr);
+        // At its place for that density too, so that laying out has nothing to move.
+        const RECT place = PlaceOf(*control, likely_dpi);
+        const HWND hwnd = CreateWindowExW(
+            style.ex_style, style.window_class, text.c_str(), style.style, place.left, place.top,
+            place.right - place.left, place.bottom - place.top, native.window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
         if (control->kind == ControlKind::TextBox)
             SendMessageW(hwnd, EM_LIMITTEXT, kTextLimit, 0);
         if (native.first_focusable == nullptr && (style.style & WS_TABSTOP) != 0)

@@ -68,6 +68,8 @@ void RegionalSettingsChanged();
 // The class of every form, registered on first use.
 [[nodiscard]] ATOM FormClass();
 
+// Where a control of layout stands at dpi, in its form's client coordinates.
+[[nodiscard]] RECT PlaceOf(const ControlLayout& layout, UINT dpi);
 // Places, sizes, fonts and the picture for dpi.
 void LayOut(Form::NativeParts& native, UINT dpi);
 // The outer size of a window whose client area is width x height at dpi.

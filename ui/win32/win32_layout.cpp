@@ -79,7 +79,25 @@ HFONT CreateDefaultFont(UINT dpi) {
     return nullptr;
 }
 
+// Moves and sizes control to place; one made there already costs no round trip to the window
+// system.
+void Place(HWND control, const RECT& place) {
+    RECT now{};
+    GetWindowRect(control, &now);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&now), 2);
+    if (EqualRect(&now, &place))
+        return;
+    SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
+
+RECT PlaceOf(const ControlLayout& layout, UINT dpi) {
+    const int left = Scale(layout.left, dpi);
+    const int top = Scale(layout.top, dpi);
+    return {left, top, left + Scale(layout.width, dpi), top + Scale(layout.height, dpi)};
+}
 
 SIZE FrameSize(int width, int height, UINT dpi) {
     RECT rect{0, 0, width, height};
@@ -100,8 +118,7 @@ void LayOut(Form::NativeParts& native, UINT dpi) {
 
     for (const auto& control : native.controls) {
         const ControlLayout& layout = control->layout();
-        const int width = Scale(layout.width, dpi);
-        const int height = Scale(layout.height, dpi);
+        const RECT place = PlaceOf(layout, dpi);
         HFONT font = default_font;
         if (layout.font_points != kDefaultFont) {
             GdiObject<HFONT>& slot = objects.fonts[layout.font_points];
@@ -111,13 +128,13 @@ void LayOut(Form::NativeParts& native, UINT dpi) {
         }
         SendMessageW(control->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (layout.kind == ControlKind::Image) {
-            objects.picture.reset(LoadPicture(layout.caption, dpi, width, height));
+            objects.picture.reset(LoadPicture(layout.caption, dpi, place.right - place.left,
+                                              place.bottom - place.top));
             SendMessageW(control->hwnd(), STM_SETIMAGE, IMAGE_BITMAP,
                          reinterpret_cast<LPARAM>(objects.picture.get()));
         }
         // After the picture: a bitmap static sizes itself to its bitmap.
-        SetWindowPos(control->hwnd(), nullptr, Scale(layout.left, dpi), Scale(layout.top, dpi),
-                     width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        Place(control->hwnd(), place);
         // What fits is measured anew in the new font and width.
         if (auto* label = dynamic_cast<Label*>(control.get());
             label != nullptr && label->is_result())
