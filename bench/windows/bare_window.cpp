@@ -1,10 +1,13 @@
 // A bare Win32 window of the main window's size (464 x 347 client pixels at 96 dpi, scaled to
 // the screen's dpi) with the same frame and class icon, and nothing in it: what the window
-// system costs before the program adds anything. Built twice: with the program's manifest
-// (visual styles, dpi awareness), the floor the program is measured against, and plain. Ends
-// once its first paint is done.
+// system costs before the program adds anything. Built three times, all ending once their first
+// paint is done: with the program's manifest (visual styles, dpi awareness) and the common
+// controls it names set up as the program sets them up, the floor the program is measured
+// against; with the manifest alone, which maps no common controls as it makes none; and plain.
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <commctrl.h>
 
 #include "bench/windows/first_paint.h"
 
@@ -35,6 +38,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }  // namespace
 
 int main() {
+#if HARMCALC_BARE_COMMON_CONTROLS
+    // The library's set-up is what themed controls cost under any program: like the program,
+    // this window imports it, so it is mapped and set up before main.
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+#endif
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Start-up of the Win32 program under Wine against a bare Win32 window of the same size with the
-# same manifest and icon: wall time from start to the first painted main window (the moment the
-# program reports, not its exit), min/median/max, the ratio of medians against the 1.10 target,
-# the same for the plain bare window (no manifest) for reference, and the size of harmcalc.exe
-# against its 1 MB target. Runs in a private Wine (Russian settings,
-# as the program's users have them) on a private Xvfb. A report: exits 0 whether or not a target
-# is met, non-zero only when a program fails to build or run.
+# same manifest and icon, which sets up the common controls that manifest names as the program
+# does: wall time from start to the first painted main window (the moment the program reports,
+# not its exit), min/median/max, the ratio of medians against the 1.10 target; the same for the
+# bare window with the manifest alone (it maps no common controls, as it makes none) and for the
+# plain bare window (no manifest), for reference; and the size of harmcalc.exe against its 1 MB
+# target. Runs in a private Wine (Russian settings, as the program's users have them) on a
+# private Xvfb. A report: exits 0 whether or not a target is met, non-zero only when a program
+# fails to build or run.
 #
 #   bash bench/windows/startup.sh [RUNS]     RUNS of each program, 20 by default
 #
@@ -26,7 +28,7 @@ readonly time_target=1.10 size_target=1048576
 if [[ -z ${HARMCALC_WINE_ENV:-} && -z ${HARMCALC_WINDOWS_BUILD:-} ]]; then
     cmake --preset windows >/dev/null
     cmake --build --preset windows --target harmcalc harmcalc-startup-probe bare-win32-window \
-        bare-win32-window-plain >/dev/null
+        bare-win32-window-manifest bare-win32-window-plain >/dev/null
 fi
 if [[ -z ${HARMCALC_WINE_ENV:-} ]]; then
     exec bash tools/windows/wine-env.sh run bash "$0" "$@"
@@ -35,6 +37,7 @@ fi
 build=${HARMCALC_WINDOWS_BUILD:-build/windows}  # another tree of the windows preset, if given
 probe=$build/bench/windows/harmcalc-startup-probe.exe
 bare=$build/bench/windows/bare-win32-window.exe
+manifest=$build/bench/windows/bare-win32-window-manifest.exe
 plain=$build/bench/windows/bare-win32-window-plain.exe
 program=$(find "$build/ui" -name harmcalc.exe | head -n 1)
 wine_run=tools/windows/wine-run.sh
@@ -70,14 +73,15 @@ source bench/common.sh
 echo "Wine $(wine --version), display $DISPLAY, Russian settings; $runs runs of each, alternating,"
 echo "the order rotated every iteration."
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-names=(probe bare plain)
-programs=("$probe" "$bare" "$plain")
+names=(probe bare manifest plain)
+programs=("$probe" "$bare" "$manifest" "$plain")
+count=${#programs[@]}
 for _ in 1 2 3; do
-    for k in 0 1 2; do run_once warmup "${programs[k]}"; done
+    for ((k = 0; k < count; k++)); do run_once warmup "${programs[k]}"; done
 done
 for ((i = 0; i < runs; i++)); do
-    for k in 0 1 2; do
-        j=$(((i + k) % 3))
+    for ((k = 0; k < count; k++)); do
+        j=$(((i + k) % count))
         run_once "${names[j]}" "${programs[j]}"
     done
 done
@@ -85,27 +89,31 @@ done
 summary() { sort -g "$work/$1" | awk '{ v[NR] = $1 } END { printf "%.1f %.1f", v[1], v[NR] }'; }
 read -r probe_min probe_max <<<"$(summary probe)"
 read -r bare_min bare_max <<<"$(summary bare)"
+read -r manifest_min manifest_max <<<"$(summary manifest)"
 read -r plain_min plain_max <<<"$(summary plain)"
 plain_ms=$(median <"$work/plain")
 probe_ms=$(median <"$work/probe")
 bare_ms=$(median <"$work/bare")
+manifest_ms=$(median <"$work/manifest")
 built_bytes=$(stat -c %s "$program")
 # What the installer and the ZIP carry: the same file without its symbol table.
 x86_64-w64-mingw32-strip -o "$work/harmcalc.exe" "$program"
 shipped_bytes=$(stat -c %s "$work/harmcalc.exe")
 
-awk -v pm="$probe_ms" -v bm="$bare_ms" -v qm="$plain_ms" -v t="$time_target" \
+awk -v pm="$probe_ms" -v bm="$bare_ms" -v mm="$manifest_ms" -v qm="$plain_ms" -v t="$time_target" \
     -v pmin="$probe_min" -v pmax="$probe_max" -v bmin="$bare_min" -v bmax="$bare_max" \
-    -v qmin="$plain_min" -v qmax="$plain_max" \
+    -v mmin="$manifest_min" -v mmax="$manifest_max" -v qmin="$plain_min" -v qmax="$plain_max" \
     -v built="$built_bytes" -v shipped="$shipped_bytes" -v st="$size_target" '
     function verdict(ok) { return ok ? "met" : "NOT met" }
     BEGIN {
         printf "\nto the first painted window  %9s %9s %9s\n", "min", "median", "max"
         printf "%-28s %6.1f ms %6.1f ms %6.1f ms\n", "harmcalc-startup-probe", pmin, pm, pmax
         printf "%-28s %6.1f ms %6.1f ms %6.1f ms\n", "bare-win32-window", bmin, bm, bmax
+        printf "%-28s %6.1f ms %6.1f ms %6.1f ms\n", "bare-win32-window-manifest", mmin, mm, mmax
         printf "%-28s %6.1f ms %6.1f ms %6.1f ms\n", "bare-win32-window-plain", qmin, qm, qmax
         r = pm / bm
         printf "\ntime ratio program/bare %.3f  (target <= %.2f: %s)\n", r, t, verdict(r <= t)
+        printf "time ratio program/bare with the manifest alone %.3f, bare/bare with the manifest alone %.3f\n", pm / mm, bm / mm
         printf "time ratio program/plain bare %.3f, bare/plain bare %.3f\n", pm / qm, bm / qm
         printf "harmcalc.exe as shipped %d bytes (%.0f KiB; target < 1 MiB: %s); as built %d bytes\n",
             shipped, shipped / 1024, verdict(shipped < st), built
