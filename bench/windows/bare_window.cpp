@@ -38,7 +38,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }  // namespace
 
 int main() {
-#if HARMCALC_BARE_COMMON_CONTROLS
+#ifdef HARMCALC_BARE_COMMON_CONTROLS
     // The library's set-up is what themed controls cost under any program: like the program,
     // this window imports it, so it is mapped and set up before main.
     INITCOMMONCONTROLSEX controls{};

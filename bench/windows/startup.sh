@@ -9,7 +9,7 @@
 # private Xvfb. A report: exits 0 whether or not a target is met, non-zero only when a program
 # fails to build or run.
 #
-#   bash bench/windows/startup.sh [RUNS]     RUNS of each program, 20 by default
+#   bash bench/windows/startup.sh [RUNS]     RUNS of each program, 40 by default
 #
 # HARMCALC_WINDOWS_BUILD=DIR times the programs already built in DIR (a tree of the windows
 # preset) instead of building build/windows.
@@ -18,9 +18,9 @@ cd "$(dirname "$0")/../.."
 # Bash's clock and awk's numbers both use the locale's decimal mark; keep it a point.
 export LC_ALL=C.UTF-8
 
-runs=${1:-20}
+runs=${1:-40}
 if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: $0 [RUNS]  (a positive whole number, 20 by default)" >&2
+    echo "usage: $0 [RUNS]  (a positive whole number, 40 by default)" >&2
     exit 2
 fi
 readonly time_target=1.10 size_target=1048576
