@@ -27,6 +27,14 @@ start_private_xvfb() {
     export DISPLAY
 }
 
+# Ends the Xvfb that start_private_xvfb started, if any; for the caller's exit trap.
+stop_private_xvfb() {
+    if [[ -n ${xvfb_pid:-} ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+
 # The median of the numbers on standard input, one a line.
 median() {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'

@@ -27,21 +27,18 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target harmcalc-idle-probe >/dev/null
 probe=build/release/bench/startup/harmcalc-idle-probe
 
+# shellcheck source=bench/common.sh
+source bench/common.sh
 work=$(mktemp -d)
 xvfb_pid=
 probe_pid=
 cleanup() {
     [[ -n $probe_pid ]] && kill "$probe_pid" 2>/dev/null || true
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# shellcheck source=bench/common.sh
-source bench/common.sh
 start_private_xvfb "$work" idle.sh
 export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
 export XDG_RUNTIME_DIR="$work/runtime"

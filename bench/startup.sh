@@ -29,19 +29,16 @@ cmake --build --preset release --target harmcalc-startup-probe bare-qt-window >/
 probe=build/release/bench/startup/harmcalc-startup-probe
 bare=build/release/bench/startup/bare-qt-window
 
+# shellcheck source=bench/common.sh
+source bench/common.sh
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_private_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# shellcheck source=bench/common.sh
-source bench/common.sh
 start_private_xvfb "$work" startup.sh
 export QT_QPA_PLATFORM=xcb
 # Qt's complaint about a missing runtime folder is noise in every run; give it one.

@@ -417,24 +417,20 @@ void CaptionLines(SvgDocument& svg, const StageCase& c, const StageAnalysis& s,
         first += " = ";
         first += Shortest(v, separator);
     };
+    // The three ordinates both stages type, then the single-ended stage's other two or the
+    // push-pull stage's asymmetry.
+    first = c.push_pull ? "PP: " : "SE: ";
+    value("Iamax", c.typed.Iamax);
+    first += ", ";
+    value("Ia1", c.typed.Ia1);
+    first += ", ";
+    value("Ia0", c.typed.Ia0);
     if (c.push_pull) {
-        first = "PP: ";
-        value("Iamax", c.typed.Iamax);
-        first += ", ";
-        value("Ia1", c.typed.Ia1);
-        first += ", ";
-        value("Ia0", c.typed.Ia0);
         first += " mA; асимметрия ";
         first += c.row >= 0 && c.row < static_cast<std::int16_t>(kAsymmetryRows.size())
                      ? std::string(kAsymmetryRows[static_cast<std::size_t>(c.row)]) + " %"
                      : std::string("не выбрана");
     } else {
-        first = "SE: ";
-        value("Iamax", c.typed.Iamax);
-        first += ", ";
-        value("Ia1", c.typed.Ia1);
-        first += ", ";
-        value("Ia0", c.typed.Ia0);
         first += ", ";
         value("Ia2", c.typed.Ia2);
         first += ", ";

@@ -144,16 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusRow{"SquareBelowNormal", {1e-162, 0, 0, 0, 0}, PassStatus::OutOfRange}),
     harmcalc::testing_support::ByName{});
 
-struct WaveformRow {
+// A named set of ordinates, for the suites that take nothing else.
+struct OrdinatesRow {
     std::string name;
     Ordinates input;
 };
 
-void PrintTo(const WaveformRow& row, std::ostream* out) {
+void PrintTo(const OrdinatesRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-class Waveform : public ::testing::TestWithParam<WaveformRow> {};
+class Waveform : public ::testing::TestWithParam<OrdinatesRow> {};
 
 // The current from the Fourier form, an evaluation apart from the one under test.
 long double FourierCurrent(const StageAnalysis& s, long double degrees) {
@@ -224,26 +225,17 @@ TEST_P(Waveform, IsTheFourierSeriesBetweenTheOrdinates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stage, Waveform,
-    ::testing::Values(WaveformRow{"SingleEnded", {100, 75, 50, 27, 5}},
-                      WaveformRow{"Inverted", {5, 27, 50, 75, 100}},
-                      WaveformRow{"PushPull", PushPullOrdinates(120, 75, 40, 0.03)},
-                      WaveformRow{"PushPullTenPercent", PushPullOrdinates(88.5, 61.25, 12, 0.1)},
-                      WaveformRow{"Negative", {-5, -20, -40, -71, -100}},
-                      WaveformRow{"Tiny", {1.3e-9, 9.1e-10, 5e-10, 2.2e-10, 1e-11}},
-                      WaveformRow{"Large", {7.1e150, 5e150, 3.3e150, 1.2e150, -4e149}},
-                      WaveformRow{"Irregular", {0.1, 0.7, 0.3, 0.9, 0.2}}),
+    ::testing::Values(OrdinatesRow{"SingleEnded", {100, 75, 50, 27, 5}},
+                      OrdinatesRow{"Inverted", {5, 27, 50, 75, 100}},
+                      OrdinatesRow{"PushPull", PushPullOrdinates(120, 75, 40, 0.03)},
+                      OrdinatesRow{"PushPullTenPercent", PushPullOrdinates(88.5, 61.25, 12, 0.1)},
+                      OrdinatesRow{"Negative", {-5, -20, -40, -71, -100}},
+                      OrdinatesRow{"Tiny", {1.3e-9, 9.1e-10, 5e-10, 2.2e-10, 1e-11}},
+                      OrdinatesRow{"Large", {7.1e150, 5e150, 3.3e150, 1.2e150, -4e149}},
+                      OrdinatesRow{"Irregular", {0.1, 0.7, 0.3, 0.9, 0.2}}),
     harmcalc::testing_support::ByName{});
 
-struct DriveCase {
-    std::string name;
-    Ordinates input;
-};
-
-void PrintTo(const DriveCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class Drive : public ::testing::TestWithParam<DriveCase> {};
+class Drive : public ::testing::TestWithParam<OrdinatesRow> {};
 
 bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -351,14 +343,14 @@ TEST_P(Drive, ReducedOrdinatesLieOnTheInterpolatingQuartic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stage, Drive,
-    ::testing::Values(DriveCase{"SingleEnded", {100, 75, 50, 27, 5}},
-                      DriveCase{"Inverted", {5, 27, 50, 75, 100}},
-                      DriveCase{"PushPull", PushPullOrdinates(120, 75, 40, 0.03)},
-                      DriveCase{"PushPullSevenPercent", PushPullOrdinates(97, 64.5, 21, 0.07)},
-                      DriveCase{"Negative", {-5, -20, -40, -71, -100}},
-                      DriveCase{"Tiny", {1.3e-9, 9.1e-10, 5e-10, 2.2e-10, 1e-11}},
-                      DriveCase{"Large", {7.1e150, 5e150, 3.3e150, 1.2e150, -4e149}},
-                      DriveCase{"StrongSecond", {100, 40, 15, 4, 0}}),
+    ::testing::Values(OrdinatesRow{"SingleEnded", {100, 75, 50, 27, 5}},
+                      OrdinatesRow{"Inverted", {5, 27, 50, 75, 100}},
+                      OrdinatesRow{"PushPull", PushPullOrdinates(120, 75, 40, 0.03)},
+                      OrdinatesRow{"PushPullSevenPercent", PushPullOrdinates(97, 64.5, 21, 0.07)},
+                      OrdinatesRow{"Negative", {-5, -20, -40, -71, -100}},
+                      OrdinatesRow{"Tiny", {1.3e-9, 9.1e-10, 5e-10, 2.2e-10, 1e-11}},
+                      OrdinatesRow{"Large", {7.1e150, 5e150, 3.3e150, 1.2e150, -4e149}},
+                      OrdinatesRow{"StrongSecond", {100, 40, 15, 4, 0}}),
     harmcalc::testing_support::ByName{});
 
 TEST(DriveCurve, StepsAreCountedFromTheSmallestDrive) {

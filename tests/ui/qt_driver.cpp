@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/ui/ui_fixture.h"
 #include "tests/ui/window_driver.h"
 #include "ui/qt/qt_toolkit.h"
 
@@ -41,16 +42,7 @@ Qt::KeyboardModifiers QtModifiers(Modifiers modifiers) {
 
 class QtDriver final : public WindowDriver {
   public:
-    QtDriver() {
-        modal_guard_.setInterval(50);
-        QObject::connect(&modal_guard_, &QTimer::timeout, &modal_guard_, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "unexpected modal dialog: " << modal->windowTitle().toStdString();
-                modal->close();
-            }
-        });
-        modal_guard_.start();
-    }
+    QtDriver() { StartModalGuard(modal_guard_); }
     ~QtDriver() override {
         modal_guard_.stop();
         QApplication::processEvents();

@@ -12,14 +12,18 @@ void QtWindowTest::SetUp() {
         warnings_.push_back({ToQString(title), ToQString(text)});
     });
     program_ = std::make_unique<Program>();
-    modal_guard_.setInterval(50);
-    QObject::connect(&modal_guard_, &QTimer::timeout, &modal_guard_, [] {
+    StartModalGuard(modal_guard_);
+}
+
+void StartModalGuard(QTimer& guard) {
+    guard.setInterval(50);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "unexpected modal dialog: " << modal->windowTitle().toStdString();
             modal->close();
         }
     });
-    modal_guard_.start();
+    guard.start();
 }
 
 void QtWindowTest::TearDown() {

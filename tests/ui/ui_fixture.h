@@ -57,4 +57,8 @@ class QtWindowTest : public ::testing::Test {
 // The separator the program should write under this process's settings.
 QString ExpectedSeparator();
 
+// Starts guard failing the test on, and closing, any modal dialog it finds open: a dialog
+// nobody expected would otherwise wait for a click that never comes.
+void StartModalGuard(QTimer& guard);
+
 }  // namespace harmcalc::ui::testing_support
