@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -12,8 +14,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-
-#include <cstdlib>
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -297,52 +297,82 @@ bool InputFile::MayWait() const {
 }
 #endif
 
-LineReader::LineReader(InputFile& input, Output& output)
-    : input_(input), output_(output), buffer_(kBufferSize) {}
+void LineReader::Free::operator()(char* memory) const {
+    std::free(memory);
+}
+
+LineReader::LineReader(ByteSource& input, Output& output)
+    : input_(input),
+      output_(output),
+      buffer_(static_cast<char*>(std::malloc(kBufferSize))),
+      size_(kBufferSize) {
+    if (!buffer_)
+        throw std::bad_alloc();
+}
 
 bool LineReader::MakeRoom() {
     constexpr std::size_t kLeastRoom = kBufferSize / 2;
-    if (buffer_.size() - end_ >= kLeastRoom)
+    if (size_ - end_ >= kLeastRoom)
         return true;
     // Moved only when it is not at the front already: a long line arriving in small pieces, as
     // a pipe gives it, would otherwise be copied once for every piece.
     if (begin_ > 0) {
-        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
-                  buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
-        if (buffer_.size() - end_ >= kLeastRoom)
+        if (size_ - end_ >= kLeastRoom)
             return true;
     }
-    try {
-        buffer_.resize(buffer_.size() * 2);
-    } catch (const std::bad_alloc&) {
+    // By half, not double: the buffer stays within one and a half lines' length.
+    if (size_ > std::numeric_limits<std::size_t>::max() / 3 * 2)
         return false;
-    }
+    const std::size_t grown = size_ + size_ / 2;
+    char* const moved = static_cast<char*>(std::realloc(buffer_.get(), grown));
+    if (moved == nullptr)
+        return false;
+    (void)buffer_.release();
+    buffer_.reset(moved);
+    size_ = grown;
     return true;
 }
 
 std::optional<InputLine> LineReader::Next() {
     for (;;) {
-        const char* const data = buffer_.data();
-        const auto* const feed = static_cast<const char*>(
-            std::memchr(data + begin_ + scanned_, '\n', end_ - begin_ - scanned_));
-        if (feed != nullptr) {
-            const auto line_end = static_cast<std::size_t>(feed - data);
-            const InputLine line = skipping_ ? InputLine{{}, false}
-                                             : InputLine{{data + begin_, line_end - begin_}, true};
-            begin_ = line_end + 1;
-            scanned_ = 0;
-            at_start_ = false;
-            skipping_ = false;
-            return line;
+        if (at_start_) {
+            // Only once three bytes are in, or the input has ended, is it known whether they are
+            // the mark: reads may split it anywhere.
+            const std::string_view held(buffer_.get() + begin_, end_ - begin_);
+            const std::size_t compared = std::min(held.size(), kByteOrderMark.size());
+            if (held.substr(0, compared) != kByteOrderMark.substr(0, compared)) {
+                at_start_ = false;
+            } else if (compared == kByteOrderMark.size()) {
+                begin_ += compared;
+                at_start_ = false;
+            } else if (at_end_) {
+                at_start_ = false;
+            }
         }
-        if (skipping_) {
-            begin_ = 0;
-            end_ = 0;
-            scanned_ = 0;
-        } else {
-            scanned_ = end_ - begin_;
+        const char* const data = buffer_.get();
+        if (!at_start_) {
+            const auto* const feed = static_cast<const char*>(
+                std::memchr(data + begin_ + scanned_, '\n', end_ - begin_ - scanned_));
+            if (feed != nullptr) {
+                const auto line_end = static_cast<std::size_t>(feed - data);
+                const InputLine line = skipping_
+                                           ? InputLine{{}, false}
+                                           : InputLine{{data + begin_, line_end - begin_}, true};
+                begin_ = line_end + 1;
+                scanned_ = 0;
+                skipping_ = false;
+                return line;
+            }
+            if (skipping_) {
+                begin_ = 0;
+                end_ = 0;
+                scanned_ = 0;
+            } else {
+                scanned_ = end_ - begin_;
+            }
         }
         if (at_end_) {
             if (input_.Error() != 0)
@@ -370,17 +400,15 @@ std::optional<InputLine> LineReader::Next() {
         }
         if (input_.MayWait())
             output_.WritePending();
-        const long count = input_.Read(buffer_.data() + end_, buffer_.size() - end_);
+        // The answers can no longer reach anyone: an endless input must not keep the batch.
+        if (output_.Failed())
+            return std::nullopt;
+        const long count = input_.Read(buffer_.get() + end_, size_ - end_);
         if (count <= 0) {
             at_end_ = true;
             continue;
         }
         end_ += static_cast<std::size_t>(count);
-        if (at_start_ && end_ >= kByteOrderMark.size()) {
-            at_start_ = false;
-            if (std::string_view(buffer_.data(), kByteOrderMark.size()) == kByteOrderMark)
-                begin_ = kByteOrderMark.size();
-        }
     }
 }
 

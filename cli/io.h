@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,8 +59,24 @@ void WriteToStandardError(std::string_view text);
 // The system's text for an errno value.
 [[nodiscard]] std::string_view Reason(int error);
 
+// What a line reader reads from: an input file, or a test's source of chosen pieces.
+class ByteSource {
+  public:
+    // Reads up to size bytes: the count, 0 at the end, -1 on a failure (Error() then set).
+    [[nodiscard]] virtual long Read(char* data, std::size_t size) = 0;
+    // True when a read might wait for a writer.
+    [[nodiscard]] virtual bool MayWait() const = 0;
+    [[nodiscard]] virtual int Error() const = 0;
+
+  protected:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = default;
+    ByteSource& operator=(const ByteSource&) = default;
+    ~ByteSource() = default;
+};
+
 // An input opened for reading: standard input or a named file.
-class InputFile {
+class InputFile final : public ByteSource {
   public:
     // Standard input; closed says it was closed at start and reads fail.
     static InputFile StandardInput(bool closed);
@@ -71,12 +88,10 @@ class InputFile {
     ~InputFile();
 
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0 || closed_; }
-    [[nodiscard]] int Error() const { return error_; }
-    // Reads up to size bytes: the count, 0 at the end, -1 on a failure (Error() then set).
-    [[nodiscard]] long Read(char* data, std::size_t size);
-    // True when a read might wait for a writer: nothing is ready on a pipe, a terminal or a
-    // socket. A file never waits.
-    [[nodiscard]] bool MayWait() const;
+    [[nodiscard]] int Error() const override { return error_; }
+    [[nodiscard]] long Read(char* data, std::size_t size) override;
+    // Nothing is ready on a pipe, a terminal or a socket. A file never waits.
+    [[nodiscard]] bool MayWait() const override;
 
   private:
     InputFile(int fd, bool owned, bool closed, int error)
@@ -94,12 +109,14 @@ struct InputLine {
     bool held = true;
 };
 
-// Lines of an input, a buffer's worth read at a time. Memory grows with the longest line only,
-// and a line that memory cannot hold is passed over, not fatal. A UTF-8 byte-order mark at the
-// very start is skipped. Before any read that might wait, what the output holds is written.
+// Lines of an input, a buffer's worth read at a time, however the reads split it. Memory grows
+// with the longest line only, staying under twice its length, and a line that memory cannot
+// hold is passed over, not fatal. A UTF-8 byte-order mark at the very start is skipped. Before
+// any read that might wait, what the output holds is written; once the output has failed,
+// nothing more is read.
 class LineReader {
   public:
-    LineReader(InputFile& input, Output& output);
+    LineReader(ByteSource& input, Output& output);
     // The next line, valid until the next call; nullopt at the end of the input or on a read
     // failure (then Error() is set and an unfinished last line is dropped).
     [[nodiscard]] std::optional<InputLine> Next();
@@ -110,13 +127,20 @@ class LineReader {
     // is not there yet; false when the buffer would have to grow and memory is out.
     bool MakeRoom();
 
-    InputFile& input_;
+    struct Free {
+        void operator()(char* memory) const;
+    };
+
+    ByteSource& input_;
     Output& output_;
-    std::vector<char> buffer_;
+    // Grown with realloc, which moves a large block's pages rather than copying them, so that
+    // the old buffer is not held beside the new one.
+    std::unique_ptr<char, Free> buffer_;
+    std::size_t size_ = 0;
     std::size_t begin_ = 0;    // first byte of the next line
     std::size_t end_ = 0;      // end of the bytes read
     std::size_t scanned_ = 0;  // bytes after begin_ known to hold no line feed
-    bool at_start_ = true;
+    bool at_start_ = true;     // the byte-order mark may still come
     bool at_end_ = false;
     bool skipping_ = false;  // dropping the rest of a line too long to hold
 };
