@@ -9,15 +9,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace harmcalc::cli {
 
 // On Windows, standard input, output and error in binary mode, as on every other system.
 void UseBinaryStandardStreams();
 
+// Closes standard output once all is written, as coreutils' close_stdout does: a file system
+// may report a failed write only here. The errno of a failure, or 0.
+[[nodiscard]] int CloseStandardOutput();
+
 // Standard output, buffered: one system call per full buffer. After the first failure nothing
-// more is written and error() keeps its errno.
+// more is written and error() keeps its errno. Made without throwing: when memory cannot hold
+// its buffer, a small one of its own serves.
 class Output {
   public:
     explicit Output(bool closed_at_start);
@@ -26,7 +30,7 @@ class Output {
 
     // Room for at least size bytes at the returned pointer; Commit marks how far it was filled.
     [[nodiscard]] char* Reserve(std::size_t size);
-    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
     void Append(std::string_view text);
 
     // Writes out what is buffered; false once anything failed, or when the output was closed at
@@ -39,7 +43,13 @@ class Output {
     [[nodiscard]] int Error() const { return error_; }
 
   private:
-    std::vector<char> buffer_;
+    struct Free {
+        void operator()(char* memory) const;
+    };
+
+    std::unique_ptr<char, Free> owned_;
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
     std::size_t used_ = 0;
     int error_ = 0;
     bool closed_ = false;
@@ -144,5 +154,23 @@ class LineReader {
     bool at_end_ = false;
     bool skipping_ = false;  // dropping the rest of a line too long to hold
 };
+
+// Writes bytes to path as the shell's > would, but never leaves it half-written. A regular file
+// or a missing name gets a new file renamed over it once it is written and closed: the old
+// file's mode (and owner, where the process may set it) carry over, and a file the user could
+// not write is refused as the shell refuses it. A symbolic link is followed. A device, a FIFO or
+// a file with other hard links is written in place, so that the links keep it. No temporary
+// file outlives the program, even when a signal ends it mid-write. The errno of a failure, or
+// 0; on failure a file renamed over is left as it was.
+[[nodiscard]] int WriteFileWhole(const std::string& path, std::string_view bytes);
+
+// True when path names the very file standard output writes to (/dev/stdout, say).
+[[nodiscard]] bool IsStandardOutput(const std::string& path);
+
+#ifdef _WIN32
+// The UTF-8 bytes of a wide text, and the wide text of UTF-8 bytes (for the system's wide calls).
+[[nodiscard]] std::string Utf8FromWide(std::wstring_view wide);
+[[nodiscard]] std::wstring WideFromUtf8(std::string_view bytes);
+#endif
 
 }  // namespace harmcalc::cli

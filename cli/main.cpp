@@ -1,8 +1,9 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@
 #include "cli/text.h"
 #include "common/regional.h"
 #include "common/std_descriptors.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -245,6 +252,36 @@ int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescript
     return Finish(out, kExitOk);
 }
 
+#ifdef _WIN32
+// The arguments as UTF-8, from the wide command line, so that a name outside the ANSI code page
+// arrives whole.
+std::vector<std::string> WideArguments() {
+    int count = 0;
+    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i)
+        args.push_back(harmcalc::cli::Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+#endif
+
+struct FreeMemory {
+    void operator()(void* memory) const { std::free(memory); }
+};
+
+// The exit status once standard output is closed: a failure there is a write error too.
+int CloseOutput(const harmcalc::cli::Output& out, harmcalc::ClosedStandardDescriptors closed,
+                int status) {
+    if (out.Failed() || closed.output)
+        return status;
+    if (const int error = harmcalc::cli::CloseStandardOutput(); error != 0) {
+        harmcalc::cli::Diagnose({"write error: ", harmcalc::cli::Reason(error)});
+        return kExitFailed;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -252,16 +289,36 @@ int main(int argc, char* argv[]) {
     const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
     harmcalc::cli::UseBinaryStandardStreams();
     // Whatever fails, the program ends with a message and with the answers it has, never by an
-    // abort: a batch answers a line that memory cannot hold itself, this is for the rest.
-    std::optional<harmcalc::cli::Output> out;
+    // abort: a batch answers a line that memory cannot hold itself, this is for the rest. The
+    // output is made without throwing, so that it speaks even when nothing could be thrown.
+    harmcalc::cli::Output out(closed.output);
+    int status = kExitFailed;
     try {
-        out.emplace(closed.output);
-        const std::vector<std::string_view> args(argv + 1, argv + argc);
-        return Run(args, closed, *out);
+#ifdef _WIN32
+        const std::vector<std::string> wide = WideArguments();
+        const std::vector<std::string_view> args(wide.begin(), wide.end());
+#else
+        // Not even a throw may be possible when memory is this short: asked of malloc, as even
+        // the non-throwing new throws inside.
+        const auto count = static_cast<std::size_t>(argc > 0 ? argc - 1 : 0);
+        const std::unique_ptr<void, FreeMemory> held(
+            std::malloc(sizeof(std::string_view) * (count + 1)));
+        if (!held) {
+            harmcalc::cli::Diagnose("out of memory");
+            return CloseOutput(out, closed, Finish(out, kExitFailed));
+        }
+        auto* const views = static_cast<std::string_view*>(held.get());
+        for (std::size_t i = 0; i < count; ++i)
+            new (views + i) std::string_view(argv[i + 1]);
+        const std::span<const std::string_view> args(views, count);
+#endif
+        status = Run(args, closed, out);
     } catch (const std::bad_alloc&) {
         harmcalc::cli::Diagnose("out of memory");
+        status = Finish(out, kExitFailed);
     } catch (const std::exception& error) {
         harmcalc::cli::Diagnose({"internal error: ", error.what()});
+        status = Finish(out, kExitFailed);
     }
-    return out ? Finish(*out, kExitFailed) : kExitFailed;
+    return CloseOutput(out, closed, status);
 }

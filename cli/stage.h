@@ -32,12 +32,6 @@ void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
 // reads them. Precondition: ParseCase accepted them.
 [[nodiscard]] plot::StageCase TypedCase(Kind kind, std::span<const std::string_view> values);
 
-// Writes bytes to path through a temporary file in the same folder, renamed over path once all
-// is written and closed; on any failure the temporary file is removed, path is left as it was
-// and the reason is returned.
-[[nodiscard]] std::optional<std::string> WriteFileWhole(const std::string& path,
-                                                        std::string_view bytes);
-
 struct StageRequest {
     bool json = false;
     bool drive = false;

@@ -114,11 +114,11 @@ TEST(StageCli, DriveCurveAsJsonLines) {
     }
     ASSERT_EQ(lines.size(), 10U);
     const std::string first =
-        "{\"drive_percent\":10,\"interpolated\":true,\"status\":\"shown\",\"texts\":[\"0,46\"";
+        "{\"drive_percent\":10.0,\"interpolated\":true,\"status\":\"shown\",\"texts\":[\"0,46\"";
     EXPECT_EQ(lines[0].substr(0, first.size()), first);
     EXPECT_EQ(
         lines[9],
-        "{\"drive_percent\":100,\"interpolated\":false,\"status\":\"shown\",\"texts\":[\"2,62\","
+        "{\"drive_percent\":100.0,\"interpolated\":false,\"status\":\"shown\",\"texts\":[\"2,62\","
         "\"0,35\",\"0,52\",\"2,7\"],\"Harm2\":2.6223776223776225,\"Harm3\":"
         "0.34965034965034963,\"Harm4\":0.5244755244755245,\"HarmTotal\":2.6970714371576068,"
         "\"mean_shift\":1.5}");
@@ -267,7 +267,10 @@ TEST_P(PictureFailures, LeaveNoFile) {
     const ProcessRun run = RunCli(args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.substr(0, c.err_start.size()), c.err_start) << run.err;
+    std::string err_start = c.err_start;
+    if (const std::size_t file = err_start.find("FILE"); file != std::string::npos)
+        err_start.replace(file, 4, folder.File("stage.svg"));
+    EXPECT_EQ(run.err.substr(0, err_start.size()), err_start) << run.err;
     EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -281,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"BadRow", "--plot FILE pp 1 2 3 11", 2, "harmcalc-cli: row must be"},
         FailureRow{"Strict", "--strict --plot FILE se 1 2 3 4 5O", 2, "harmcalc-cli: IAMIN"},
         FailureRow{"WithBatch", "--batch --plot FILE", 2, "harmcalc-cli: --drive and --plot"},
-        FailureRow{"NoFolder", "--plot FILE/inside.svg se 100 75 50 27 5", 1, "harmcalc-cli: /"}),
+        // The whole message: the name and the system's reason.
+        FailureRow{"NoFolder", "--plot FILE/inside.svg se 100 75 50 27 5", 1,
+                   "harmcalc-cli: FILE/inside.svg: No such file or directory\n"}),
     harmcalc::testing_support::ByName{});
 
 TEST(StageCli, PictureOverAFolderFailsAndKeepsIt) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/cli/run_cli.h"
 
@@ -81,6 +82,43 @@ TEST(CliMemory, LongLineNeedsLessThanTwiceItsLength) {
     std::filesystem::remove_all(dir);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, std::string(kSingleEndedAnswer) + std::string(kPushPullAnswer));
+}
+
+// From where the loader cannot even map the libraries upwards, every form either does its work
+// or ends with a message: never by an abort, whatever limit is hit first.
+TEST(CliMemory, EveryAddressSpaceLimitEndsWithAnAnswerOrAMessage) {
+    if (!CanLimitTheCompanion())
+        GTEST_SKIP() << "no address-space limit under Wine or AddressSanitizer";
+    const std::filesystem::path dir = ScratchDirectory().string() + "-limits";
+    std::filesystem::create_directories(dir);
+    const std::string picture = (dir / "stage.svg").string();
+    const std::vector<std::string> forms = {"--help", "se 100 75 50 27 5", "--batch --json",
+                                            "--drive pp 120 75 40 3",
+                                            "--plot '" + picture + "' se 100 75 50 27 5"};
+    bool loaded = false;
+    bool answered = false;
+    for (int limit = 3000; limit <= 9000 && !answered; limit += 40) {
+        for (const std::string& args : forms) {
+            const ProcessRun run = RunWith({args, std::string(kSingleEndedLine), "C", "", "",
+                                            "ulimit -v " + std::to_string(limit) + "; "});
+            SCOPED_TRACE(std::to_string(limit) + " KB: " + args + "\n" + run.err);
+            if (run.status == 127 && !loaded) {
+                // The loader's floor: the program never started.
+                EXPECT_NE(run.err.find("error while loading shared libraries"), std::string::npos);
+                continue;
+            }
+            loaded = true;
+            if (run.status == 0) {
+                answered = answered || args == forms.back();
+                continue;
+            }
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("harmcalc-cli: "), std::string::npos);
+            EXPECT_EQ(run.err.find("terminate"), std::string::npos);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(answered);
 }
 
 std::string ManyShortLines(std::size_t count) {
