@@ -49,6 +49,15 @@ constexpr std::string_view kHelpBody =
     "arm of a push-pull stage and the asymmetry ROW in percent, 1 to 10 (omitted or empty for\n"
     "none). Each result is printed under its caption, one per line, separated by a tab.\n"
     "\n"
+    "The push-pull method assumes class B: the other arm is taken as cut off at +Um/2 and\n"
+    "+Um, so the pair's five ordinates are built from the one arm's three. For a class-A or\n"
+    "AB pair read as three ordinates of one arm it is far off (an AB1 pair of 2A3 valves,\n"
+    "pp 45.61 39.85 34.55, gives Кг3 19.94 where the stage has 0.025 %).\n"
+    "\n"
+    "Results are rounded as the windows round them, not half up: cut to thousandths, then\n"
+    "to hundredths, a thousandths digit above 5 raising the last digit and one of exactly 5\n"
+    "not (Harm2 = 9.59585 shows 9.59, where half up would give 9.60).\n"
+    "\n"
     "Options:\n"
     "  --batch        read cases from each FILE in turn, one per line; - or no FILE\n"
     "                 reads standard input\n"
@@ -109,7 +118,10 @@ constexpr std::string_view kHelpBody =
     "  With --drive the case's coefficients at a smaller grid swing: the quartic through\n"
     "  the five ordinates gives the ordinates at 10 %, 20 %, ... 100 % of the typed swing,\n"
     "  and each goes through the windows' pass. Below 100 % it is an interpolation of the\n"
-    "  typed ordinates; beyond the typed swing nothing is known. Two comment lines, then\n"
+    "  typed ordinates; beyond the typed swing nothing is known. The quartic cannot show\n"
+    "  crossover distortion (near class B it gives 0.07 % at 10 % drive where the stage has\n"
+    "  2.4 %), nor the moving operating point of a transformer stage (up to 23 % low at 10 %\n"
+    "  drive): a push-pull case says so in a first comment line. Two comment lines, then\n"
     "  one line per drive: the drive in percent, the four results as a window would show\n"
     "  them (or undefined, out-of-range) and the mean current's shift in mA, separated by\n"
     "  tabs; the 100 % line is the case itself. With --json one object per drive:\n"
@@ -120,9 +132,14 @@ constexpr std::string_view kHelpBody =
     "  With --plot one SVG picture of three panels: one period of the anode current with\n"
     "  the five ordinates marked, Ia0 and the mean current, the fundamental alone dashed;\n"
     "  the harmonics 1 to 4 in dB with their percentages; and Кг2, Кг3, Кг4, Кг against\n"
-    "  the drive. Numbers carry the regional separator. FILE is written whole: first\n"
-    "  under a temporary name beside it, then renamed over it, so that it is never left\n"
-    "  half-written; a case that is undefined or out of range writes no picture.\n"
+    "  the drive. Numbers carry the regional separator. FILE is written whole: a new\n"
+    "  file is made beside it and renamed over it once written, so that it is never left\n"
+    "  half-written, not even by a signal; it keeps the old file's mode (and owner, where\n"
+    "  it may). A symbolic link is followed, not replaced. A device, a FIFO and a file\n"
+    "  with other hard links are written in place, so that the links all keep the picture;\n"
+    "  standard output by name (/dev/stdout) gets the picture before the results. A file\n"
+    "  you may not write is refused, as the shell refuses it. A case that is undefined or\n"
+    "  out of range writes no picture.\n"
     "\n"
     "Exit status:\n"
     "  0      the results were written; in a batch, also when lines are undefined or\n"
@@ -295,6 +312,8 @@ int main(int argc, char* argv[]) {
     int status = kExitFailed;
     try {
 #ifdef _WIN32
+        (void)argc;
+        (void)argv;
         const std::vector<std::string> wide = WideArguments();
         const std::vector<std::string_view> args(wide.begin(), wide.end());
 #else

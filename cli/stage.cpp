@@ -84,12 +84,14 @@ void AppendStageJson(std::string& object, const StageAnalysis& s) {
     number("harm2_to_harm3", s.second_to_third);
 }
 
-void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
+void WriteDriveCurve(const StageAnalysis& analysis, bool push_pull, bool json, Output& out,
                      std::string_view decimal_separator) {
     const auto rows = DriveCurve(analysis, kDriveSteps, decimal_separator);
     std::string line;
     if (!json) {
-        line =
+        if (push_pull)
+            line = kPushPullDriveLimits;
+        line +=
             "# below 100 % the ordinates are interpolated: the quartic through the typed ones\n"
             "# drive (%)";
         for (const std::string_view caption : kResultCaptions) {
@@ -198,7 +200,7 @@ int RunStageForm(Kind kind, const Ordinates& ordinates, std::span<const std::str
         }
     }
     if (request.drive) {
-        WriteDriveCurve(analysis, request.json, out, decimal_separator);
+        WriteDriveCurve(analysis, kind == Kind::PushPull, request.json, out, decimal_separator);
     } else {
         (void)WriteSingleCase(kind, ordinates, request.json, out, decimal_separator);
     }

@@ -70,6 +70,11 @@ const harmcalc::plot::StageCase kPushPull{true, {120, 75, 40, 0, 0}, 2};
 const std::string kDriveHeader =
     "# below 100 % the ordinates are interpolated: the quartic through the typed ones\n"
     "# drive (%)\tКг2 (%)\tКг3 (%)\tКг4 (%)\tКг (%)\tΔI (mA)\n";
+// A push-pull stage's curve says first what it cannot show.
+const std::string kPushPullDriveHeader =
+    "# push-pull: no crossover distortion and no moving operating point are in this curve; near "
+    "class B a real pair distorts far more at small drive\n" +
+    kDriveHeader;
 
 TEST(StageCli, DriveCurveOfTheReadmeCase) {
     const ProcessRun run = RunCli("--drive se 100 75 50 27 5");
@@ -93,7 +98,7 @@ TEST(StageCli, DriveCurveOfTheReadmeCase) {
 TEST(StageCli, DriveCurveWithTheUsersSeparator) {
     const ProcessRun run = RunCli("--drive pp 120 75 40 3", "", "ru_RU.UTF-8");
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.out.substr(0, kDriveHeader.size()), kDriveHeader);
+    ASSERT_EQ(run.out.substr(0, kPushPullDriveHeader.size()), kPushPullDriveHeader);
     EXPECT_NE(run.out.find("\n50\t0,1\t1,64\t0,02\t1,64\t-0,09375\n"), std::string::npos)
         << run.out;
     // The full drive is the pass itself.
@@ -180,7 +185,7 @@ TEST(StageCli, PictureToAFileBesideTheResults) {
 
     const ProcessRun drive = RunCli("--drive --plot '" + file + "' pp 120 75 40 3");
     EXPECT_EQ(drive.status, 0);
-    EXPECT_EQ(drive.out.substr(0, kDriveHeader.size()), kDriveHeader);
+    EXPECT_EQ(drive.out.substr(0, kPushPullDriveHeader.size()), kPushPullDriveHeader);
     EXPECT_EQ(ReadFile(file), Picture(kPushPull, "."));
 }
 
