@@ -416,6 +416,7 @@
     // name; the three standard descriptors open, writing to the console; no files.
     const kSuccess = 0;
     const kBadDescriptor = 8;
+    const kNotSupported = 52;
     const kIllegalSeek = 70;
     const kProgramName = encoder.encode('harmcalc\0');
     const wasi = {
@@ -466,6 +467,10 @@
         },
         fd_close() {
             return kBadDescriptor;
+        },
+        // The descriptors' flags cannot change in a page.
+        fd_fdstat_set_flags() {
+            return kNotSupported;
         },
         proc_exit(status) {
             throw new Exit(`the program exited with status ${status}`);
