@@ -416,11 +416,16 @@ class PassesEnglish(PassesRussian):
 
 class Warnings(PageTest):
     def test_a_pass_that_cannot_be_shown_clears_the_results_and_warns(self):
+        # One page for each window: every case first shows a good pass, then warns and closes
+        # the warning, so none depends on the case before.
+        opened = None
         for case in CASES["failed_passes"]:
             with self.subTest(case["name"]):
                 form = "Form3" if case["push_pull"] else "Form2"
                 good = CASES["push_pull_passes" if case["push_pull"] else "single_ended_passes"][0]
-                self.open(form)
+                if opened != form:
+                    self.open(form)
+                    opened = form
                 self.type_texts(form, good["texts"])
                 self.element(form, "Command1").click()
                 self.assertNotEqual(self.results(form), ["", "", "", ""])
@@ -1112,21 +1117,34 @@ class Copy(PageTest):
                     expected = "pp\t120\t75mA\t40\t\t" + shown[0]
                 self.assertEqual(line, expected)
 
-    def test_the_companion_reads_the_line_and_writes_its_results(self):
-        self.open("Form3")
-        self.calculate("Form3", {"texts": ["120", "75", "40"], "row": 2})
-        self.copy_link("Form3").click()
+    def test_the_line_holds_the_native_results_of_each_pass_case(self):
+        for form, key in (("Form2", "single_ended_passes"), ("Form3", "push_pull_passes")):
+            self.open(form)
+            for case in CASES[key]:
+                with self.subTest(form=form, case=case["name"]):
+                    self.calculate(form, case)
+                    self.copy_link(form).click()
+                    WebDriverWait(self.driver, 5).until(lambda _: self.js(
+                        "return document.querySelector(`#${arguments[0]}-stage .stage-copied`)"
+                        ".textContent", form))
+                    fields = self.clipboard().split("\t")
+                    typed = case["texts"] + ([str(case["row"] + 1) if case["row"] >= 0 else ""]
+                                             if form == "Form3" else [])
+                    self.assertEqual(fields, ["se" if form == "Form2" else "pp", *typed,
+                                              *with_separator(case["results"], ",")])
+
+    def test_f6_goes_from_the_window_to_the_link_and_back(self):
+        self.open("Form2")
+        self.calculate("Form2", CASES["single_ended_passes"][0])
+        self.js("document.getElementById('Form2-Text3').focus()")
+        self.keys(Keys.F6)
+        self.assertEqual(self.js("return document.activeElement.className"), "stage-copy")
+        self.keys(Keys.ENTER)
         WebDriverWait(self.driver, 5).until(lambda _: self.js(
-            "return document.querySelector('#Form3-stage .stage-copied').textContent"))
-        fields = self.clipboard().split("\t")
-        self.assertEqual(len(fields), 9)
-        self.assertEqual(fields[:5], ["pp", "120", "75", "40", "3"])
-        case = next(c for c in CASES["push_pull_passes"] if c["texts"] == ["120", "75", "40"]
-                    and c["row"] == 2) if any(
-            c["texts"] == ["120", "75", "40"] and c["row"] == 2
-            for c in CASES["push_pull_passes"]) else None
-        if case is not None:
-            self.assertEqual(fields[5:], with_separator(case["results"], ","))
+            "return document.querySelector('#Form2-stage .stage-copied').textContent"))
+        self.assertTrue(self.clipboard().startswith("se\t100\t"))
+        self.keys(Keys.F6)
+        self.assertEqual(self.active(), "Form2-Text1")
 
     def test_a_pass_that_warns_leaves_nothing_to_copy(self):
         self.open("Form2")

@@ -135,28 +135,30 @@
         stage.picture.removeAttribute('aria-label');
     };
 
-    // A window keeps its layout: on a screen narrower than the window, the window is drawn
-    // smaller as a whole, never below the scale at which its smallest caption (13 px) is 8 px.
-    const kSmallestScale = 8 / 13;
+    // On a screen narrower than a window the styles draw the window smaller as a whole; a
+    // browser whose styles cannot divide lengths gets the same scale from here.
+    const kSmallestScale = 8 / 13;  // the windows' smallest caption, 13 px, at 8 px
+    const stylesFit = CSS.supports('zoom', 'calc(1px / 1px)');
     const fitPanels = () => {
-        const shown = shownForm;
-        if (!shown)
+        if (stylesFit || !shownForm)
             return;
         const body = getComputedStyle(document.body);
         const room = document.documentElement.clientWidth - parseFloat(body.paddingLeft) -
             parseFloat(body.paddingRight);
-        const scale = Math.min(1, Math.max(kSmallestScale, room / shown.width));
+        const scale = Math.min(1, Math.max(kSmallestScale, room / shownForm.width));
         document.documentElement.style.setProperty('--panel-scale', String(scale));
-        // A picture wider than the screen scrolls in its place, by the keyboard too.
-        if (shown.stage) {
-            const view = shown.stage.view;
+    };
+    if (!stylesFit)
+        addEventListener('resize', fitPanels);
+    // A picture wider than the screen scrolls in its place, by the keyboard too.
+    const scrolling = new ResizeObserver((entries) => {
+        for (const { target: view } of entries) {
             if (view.scrollWidth > view.clientWidth)
                 view.tabIndex = 0;
             else
                 view.removeAttribute('tabindex');
         }
-    };
-    addEventListener('resize', fitPanels);
+    });
 
     // The case and its results as one line of the companion's batch: what it reads, then what
     // it writes.
@@ -179,6 +181,23 @@
         }
         stage.copied.textContent = done ? stage.copied.dataset.done : stage.copied.dataset.failed;
     };
+
+    // Tab goes round a window, as on the desktop; F6 goes from the window to what the page
+    // shows below it and back, as between the panes of a desktop program.
+    addEventListener('keydown', (event) => {
+        if (event.key !== 'F6' || event.ctrlKey || event.altKey || event.metaKey || ended ||
+            !shownForm || !shownForm.stage)
+            return;
+        const inWindow = shownForm.frame.contains(document.activeElement);
+        const targets = inWindow
+            ? [...shownForm.stage.section.querySelectorAll('[tabindex="0"], button')]
+                .filter((e) => !e.hidden)
+            : [...shownForm.client.querySelectorAll('input, button, select')];
+        if (targets.length === 0)
+            return;
+        event.preventDefault();
+        targets[0].focus();
+    });
 
     const stageClear = (stage) => {
         stage.pending = null;
@@ -243,7 +262,7 @@
             client.style.width = `${width}px`;
             client.style.height = `${height}px`;
             frame.append(title, client);
-            frame.style.setProperty('--panel-width', `${width}px`);
+            frame.style.setProperty('--panel-width', `${width + 2}px`);
             // Tab goes round the window's controls, as in a window of the desktop.
             frame.addEventListener('keydown', (event) => {
                 if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey)
@@ -385,6 +404,7 @@
             const stage = { section, view, picture, placeholder, figures, copy, copied, pending: null,
                             line: '' };
             copy.addEventListener('click', () => copyLine(stage));
+            scrolling.observe(view);
             owner.stage = stage;
             stageClear(stage);
         },
@@ -614,8 +634,10 @@
     };
 
     const start = async () => {
-        const packed = decode(document.getElementById('harmcalc-wasm').textContent.trim());
-        const bytes = await inflate(packed);
+        const block = document.getElementById('harmcalc-wasm');
+        const packed = decode(block.textContent.trim());
+        // A module as it is (the start-up benchmark measures one) needs no inflating.
+        const bytes = block.dataset.plain === undefined ? await inflate(packed) : packed;
         const imports = { harmcalc: bridge, wasi_snapshot_preview1: wasi };
         // Compiled at once where the browser allows it, so the first window is there for the
         // first frame; else in the background.
