@@ -900,6 +900,11 @@ class Screens(PageTest):
             with self.subTest(control=name):
                 self.assertGreaterEqual(box["left"], 0)
                 self.assertLessEqual(box["right"], facts["width"])
+        for name, box in facts["texts"]:
+            if name != "picture":
+                with self.subTest(text=name):
+                    self.assertGreaterEqual(box["left"], 0)
+                    self.assertLessEqual(box["right"], facts["width"])
         for (one, a), (other, b) in itertools.combinations(facts["texts"], 2):
             overlap = (min(a["right"], b["right"]) - max(a["left"], b["left"]),
                        min(a["bottom"], b["bottom"]) - max(a["top"], b["top"]))
@@ -972,6 +977,7 @@ class Looks(PageTest):
             const paper = svg.querySelector('rect');
             return {
                 page: colour(document.body, 'backgroundColor'),
+                canvas: colour(document.documentElement, 'backgroundColor'),
                 ink: colour(document.body, 'color'),
                 figures: [...document.querySelectorAll('#Form2-stage dt, #Form2-stage dd')]
                     .map(e => colour(e, 'color')),
@@ -991,6 +997,8 @@ class Looks(PageTest):
                 colours = self.colours()
                 seen[value] = colours
                 page = rgb(colours["page"])
+                # The body's size is contained, so its background would not fill the window.
+                self.assertEqual(colours["canvas"], colours["page"])
                 for ink in [colours["ink"], colours["link"]] + colours["figures"]:
                     self.assertGreaterEqual(contrast(rgb(ink), page), 4.5, ink)
                 paper = rgb(colours["paper"])
