@@ -941,6 +941,24 @@ class Screens(PageTest):
                             " !== null", form))
                         self.check(form, width)
 
+    def test_where_styles_cannot_divide_lengths_the_script_scales_the_window(self):
+        # Such a browser keeps only the plain zoom rule, and its CSS.supports says so.
+        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "CSS.supports = () => false;"})
+        try:
+            self.screen(320)
+            self.open("Form1")
+            self.js("""
+                const rule = [...document.styleSheets[0].cssRules]
+                    .find(r => r.selectorText === '.window');
+                rule.style.removeProperty('zoom');
+                rule.style.setProperty('zoom', 'var(--panel-scale, 1)');
+                dispatchEvent(new Event('resize'));""")
+            self.check("Form1", 320)
+            self.assertLess(self.facts("Form1")["scale"], 1)
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+
     def test_a_turned_phone_fits_the_window_again(self):
         self.screen(320)
         self.open()
