@@ -130,6 +130,17 @@ class PageTest(unittest.TestCase):
             if text:
                 box.send_keys(text)
 
+    def fill_texts(self, form, texts):
+        """The boxes' texts set at once, as a paste sets them, where the typing is not what a
+        test is about (the passes type theirs)."""
+        self.js("""
+            const [form, texts] = arguments;
+            texts.forEach((text, i) => {
+                const box = document.getElementById(`${form}-Text${i + 1}`);
+                box.value = text;
+                box.dispatchEvent(new Event('input', { bubbles: true }));
+            });""", form, texts)
+
     def results(self, form):
         return [self.element(form, name).get_attribute("textContent") for name in RESULTS]
 
@@ -426,10 +437,10 @@ class Warnings(PageTest):
                 if opened != form:
                     self.open(form)
                     opened = form
-                self.type_texts(form, good["texts"])
+                self.fill_texts(form, good["texts"])
                 self.element(form, "Command1").click()
                 self.assertNotEqual(self.results(form), ["", "", "", ""])
-                self.type_texts(form, case["texts"])
+                self.fill_texts(form, case["texts"])
                 self.element(form, "Command1").click()
                 self.assertEqual(self.dialog(), {"title": WINDOWS[form]["caption"],
                                                  "text": case["message"],
@@ -1148,7 +1159,11 @@ class Copy(PageTest):
             self.open(form)
             for case in CASES[key]:
                 with self.subTest(form=form, case=case["name"]):
-                    self.calculate(form, case)
+                    self.fill_texts(form, case["texts"])
+                    if form == "Form3":
+                        self.js("document.getElementById('Form3-List1').selectedIndex ="
+                                " arguments[0]", case["row"])
+                    self.element(form, "Command1").click()
                     self.copy_link(form).click()
                     WebDriverWait(self.driver, 5).until(lambda _: self.js(
                         "return document.querySelector(`#${arguments[0]}-stage .stage-copied`)"
