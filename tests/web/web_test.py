@@ -12,15 +12,18 @@ import sys
 sys.dont_write_bytecode = True
 
 import base64  # noqa: E402
+import hashlib  # noqa: E402
 import itertools  # noqa: E402
 import json  # noqa: E402
 import os  # noqa: E402
 import pathlib  # noqa: E402
 import re  # noqa: E402
+import struct  # noqa: E402
 import subprocess  # noqa: E402
 import tempfile  # noqa: E402
 import time  # noqa: E402
 import unittest  # noqa: E402
+import zlib  # noqa: E402
 import xml.etree.ElementTree as ElementTree  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
@@ -780,8 +783,6 @@ class Stage(PageTest):
 
 def png_pixels(data):
     """The rows of an 8-bit RGB or RGBA PNG (a browser's screenshot) as lists of (r, g, b)."""
-    import struct
-    import zlib
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
     at, chunks, header = 8, [], None
     while at < len(data):
@@ -1287,7 +1288,6 @@ class StartFailure(PageTest):
 
     @staticmethod
     def rehash(page):
-        import hashlib
         script = re.search(r"<script>(.*)</script>", page, re.S).group(1)
         digest = base64.b64encode(hashlib.sha256(script.encode("utf-8")).digest()).decode()
         return re.sub(r"'sha256-[^']+' 'wasm-unsafe-eval'",
