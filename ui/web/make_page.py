@@ -33,6 +33,8 @@ def main():
     parser.add_argument("--icon", required=True, type=pathlib.Path)
     parser.add_argument("--picture", action="append", default=[], type=pathlib.Path,
                         help="a picture the layouts name, by its file name")
+    parser.add_argument("--plain-module", action="store_true",
+                        help="the module as it is, not compressed (for the start-up benchmark)")
     parser.add_argument("--output", required=True, type=pathlib.Path)
     args = parser.parse_args()
 
@@ -44,7 +46,10 @@ def main():
     # Compressed, the module is half its size, and the page loads faster for it; the page
     # inflates it with the browser's own DecompressionStream. No time stamp, so that a build
     # gives the same page each time.
-    wasm = base64.b64encode(gzip.compress(args.wasm.read_bytes(), 9, mtime=0)).decode("ascii")
+    module = args.wasm.read_bytes()
+    if not args.plain_module:
+        module = gzip.compress(module, 9, mtime=0)
+    wasm = base64.b64encode(module).decode("ascii")
     for name, text in (("script", script), ("style", style), ("pictures", pictures)):
         if "</" in text:
             sys.exit(f"make_page.py: the {name} must not hold '</'")
@@ -58,6 +63,8 @@ def main():
     ])
 
     page = args.template.read_text(encoding="utf-8")
+    if args.plain_module:
+        page = page.replace('id="harmcalc-wasm">', 'id="harmcalc-wasm" data-plain>', 1)
     for placeholder, value in (("@CSP@", policy), ("@ICON@", data_url(args.icon)),
                                ("@STYLE@", style), ("@WASM@", wasm),
                                ("@PICTURES@", pictures), ("@SCRIPT@", script)):
