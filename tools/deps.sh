@@ -17,7 +17,7 @@ test_packages=(
     python3-lxml librsvg2-bin fonts-dejavu-core
     binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
-    locales
+    locales ngspice
     libjpeg-turbo-progs
     clang lld llvm wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32
     chromium chromium-driver python3-selenium
