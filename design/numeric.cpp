@@ -72,8 +72,21 @@ double MonotoneCubic::operator()(double t) const {
     return h00 * y_[lo] + h10 * h * d_[lo] + h01 * y_[hi] + h11 * h * d_[hi];
 }
 
+std::span<const double> PhaseCosines(std::size_t n) {
+    thread_local std::vector<double> table;
+    thread_local std::size_t table_n = 0;
+    if (table_n != n) {
+        table.resize(2 * n);
+        for (std::size_t k = 0; k < 2 * n; ++k)
+            table[k] = std::cos(std::numbers::pi * static_cast<double>(k) / static_cast<double>(n));
+        table_n = n;
+    }
+    return table;
+}
+
 std::vector<double> EvenFourier(std::span<const double> half, std::size_t count) {
     const std::size_t n = half.size() - 1;  // intervals over half a period
+    const std::span<const double> cosine = PhaseCosines(n);
     std::vector<double> amplitudes(count, 0.0);
     for (std::size_t k = 0; k < count; ++k) {
         double sum = 0.0;
@@ -81,8 +94,7 @@ std::vector<double> EvenFourier(std::span<const double> half, std::size_t count)
             const double weight = (j == 0 || j == n) ? 0.5 : 1.0;
             // Exact multiples of the angle step keep the cosine's argument small and exact.
             const std::size_t phase = (k * j) % (2 * n);
-            sum += weight * half[j] *
-                   std::cos(std::numbers::pi * static_cast<double>(phase) / static_cast<double>(n));
+            sum += weight * half[j] * cosine[phase];
         }
         amplitudes[k] = (k == 0 ? 1.0 : 2.0) * sum / static_cast<double>(n);
     }

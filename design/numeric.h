@@ -47,6 +47,9 @@ class MonotoneCubic {
 [[nodiscard]] std::vector<double> EvenFourier(std::span<const double> half_period,
                                               std::size_t count);
 
+// cos(pi k / n) for k = 0 .. 2n - 1, computed once per thread for the n last asked for.
+[[nodiscard]] std::span<const double> PhaseCosines(std::size_t n);
+
 }  // namespace harmcalc::design
 
 #include "design/numeric_impl.h"

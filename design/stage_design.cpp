@@ -274,12 +274,10 @@ std::optional<std::vector<double>> HalfPeriod(F&& f, std::size_t nodes) {
         y[k] = *v;
     }
     const MonotoneCubic cubic(std::move(x), std::move(y));
+    const std::span<const double> cosine = PhaseCosines(kHalfPeriodSteps);
     std::vector<double> half(kHalfPeriodSteps + 1);
-    for (std::size_t j = 0; j <= kHalfPeriodSteps; ++j) {
-        const double x_j = std::cos(std::numbers::pi * static_cast<double>(j) /
-                                    static_cast<double>(kHalfPeriodSteps));
-        half[j] = cubic(x_j);
-    }
+    for (std::size_t j = 0; j <= kHalfPeriodSteps; ++j)
+        half[j] = cubic(j == kHalfPeriodSteps ? -1.0 : cosine[j]);
     return half;
 }
 
