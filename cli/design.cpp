@@ -4,11 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <variant>
 #include <vector>
 
 #include "cli/exit_status.h"
 #include "cli/json_writer.h"
+#include "cli/project.h"
 #include "cli/stage.h"
 #include "cli/text.h"
 #include "common/captions.h"
@@ -30,30 +32,31 @@ using design::SweepQuantity;
 using design::ValveSource;
 
 constexpr std::string_view kDesignUsage =
-    "Usage: harmcalc-cli design (--valve NAME | --koren MU,EX,KG1,KP,KVB | --curves FILE)\n"
-    "         --supply V --load OHMS (--bias V | --cathode OHMS) --drive V [OPTION]...\n"
+    "Usage: harmcalc-cli design --valve NAME|--koren PARAMETERS|--curves FILE\n"
+    "         --supply V --load OHMS --bias V|--cathode OHMS --drive V [OPTION]...\n"
     "  or:  harmcalc-cli design --list-valves\n";
 
 constexpr std::string_view kDesignHelpBody =
-    "Design a triode stage from the valve's anode characteristics: the load line, the\n"
-    "quiescent point, the five ordinates at Eg0 + Um, Eg0 + Um/2, Eg0, Eg0 - Um/2 and\n"
-    "Eg0 - Um, the coefficients exactly as 'harmcalc-cli se' gives them for those\n"
-    "ordinates, the anode swing, gain, output power and dissipation, and a direct Fourier\n"
-    "analysis of the same characteristic (H2 to H10, the full THD) that shows the\n"
-    "five-ordinate method's own error. Or sweep the design over one or two quantities\n"
-    "and find the point of least distortion.\n"
+    "Design a triode stage from the valve's anode characteristics: the load line,\n"
+    "the quiescent point, the five ordinates at Eg0 + Um, Eg0 + Um/2, Eg0,\n"
+    "Eg0 - Um/2 and Eg0 - Um, the coefficients exactly as 'harmcalc-cli se' gives\n"
+    "them for those ordinates, the anode swing, gain, output power and dissipation,\n"
+    "and a direct Fourier analysis of the same characteristic (H2 to H10, the full\n"
+    "THD) that shows the five-ordinate method's own error. Or sweep the design over\n"
+    "one or two quantities and find the point of least distortion.\n"
     "\n"
     "Valve:\n"
     "  --valve NAME       a valve of the library (see --list-valves): its Koren model\n"
     "  --koren MU,EX,KG1,KP,KVB[,VCT]\n"
     "                     Koren's triode model with these parameters\n"
-    "  --curves FILE      a digitised family of anode curves (CSV; - reads standard\n"
-    "                     input): first column Ua (V), one column of Ia (mA) per grid\n"
-    "                     voltage named in its header (0, -2, -2V, Ug=-2, −2 В), empty\n"
-    "                     cells where a curve has no point; or pairs of columns Ua, Ug\n"
-    "                     for curves with their own Ua. Comma, semicolon or tab, decimal\n"
-    "                     full stop or comma, UTF-8 with or without BOM, LF or CRLF;\n"
-    "                     lines starting with # are skipped. A fault is reported as\n"
+    "  --curves FILE      a digitised family of anode curves (CSV; - reads\n"
+    "                     standard input): first column Ua (V), one column of Ia\n"
+    "                     (mA) per grid voltage named in its header (0, -2, -2V,\n"
+    "                     Ug=-2, −2 В), empty cells where a curve has no point; or\n"
+    "                     pairs of columns Ua, Ug for curves with their own Ua.\n"
+    "                     Comma, semicolon or tab, decimal full stop or comma,\n"
+    "                     UTF-8 with or without BOM, LF or CRLF; lines starting\n"
+    "                     with # are skipped. A fault is reported as\n"
     "                     FILE:LINE:COLUMN: reason and nothing is computed\n"
     "  --max-dissipation W\n"
     "                     the anode's limit (a library valve has its own)\n"
@@ -83,32 +86,48 @@ constexpr std::string_view kDesignHelpBody =
     "Output:\n"
     "  --json             one JSON object (a sweep: one per point, JSON Lines)\n"
     "  --csv              a sweep as comma-separated values instead of tabs\n"
-    "  --plot FILE        draw the characteristics with the load line and the five\n"
-    "                     ordinates (a sweep: Кг2, Кг3, Кг, THD and P against the swept\n"
-    "                     quantity) as SVG into FILE, written whole or not at all\n"
+    "  --plot FILE        draw the characteristics with the load line and the\n"
+    "                     five ordinates (a sweep: Кг2, Кг3, Кг, THD and P against\n"
+    "                     the swept quantity) as SVG into FILE, written whole or\n"
+    "                     not at all\n"
+    "  --project FILE     take options from a project file (JSON; see Project file);\n"
+    "                     options after it override its values\n"
     "  --list-valves      list the library's valves and their sources\n"
     "  -h, --help         display this help and exit\n"
     "\n"
-    "Values take SI prefixes and an optional unit: 100k, 4.7k, 4k7, 2.2M, 300V, -1.5 V,\n"
-    "1k5Ω. The ordinates are printed with the shortest digits that read back exactly, so\n"
-    "that 'harmcalc-cli se' with them gives the same four results; Кг2..Кг follow the\n"
-    "regional settings as se's do, every other number has a full stop. Warnings (the\n"
-    "method's own error beyond a tenth of the total, grid current, dissipation beyond\n"
-    "the limit) are printed on standard error and kept in the JSON.\n"
+    "Values take SI prefixes and an optional unit: 100k, 4.7k, 4k7, 2.2M, 300V,\n"
+    "-1.5 V, 1k5Ω. The ordinates are printed with the shortest digits that read back\n"
+    "exactly, so that 'harmcalc-cli se' with them gives the same four results;\n"
+    "Кг2..Кг follow the regional settings as se's do, every other number has a full\n"
+    "stop. Warnings (the method's own error beyond a tenth of the total, grid\n"
+    "current, dissipation beyond the limit) are printed on standard error and kept\n"
+    "in the JSON.\n"
+    "\n"
+    "Project file:\n"
+    "  One JSON object whose members are the options above, underscores for dashes:\n"
+    "  valve, koren (an array of numbers), curves (relative to the project file's\n"
+    "  folder), max_dissipation, supply, load, transformer, winding, bias, cathode,\n"
+    "  drive, push_pull, mismatch, allow_grid_current, sweeps (an array of\n"
+    "  NAME=FROM:TO:POINTS), min_power; a value is a number or a string as the option\n"
+    "  takes it (\"4k7\"), a switch true or false. For example:\n"
+    "    {\"valve\": \"12AX7\", \"supply\": 300, \"load\": \"100k\", \"bias\": -1.5,\n"
+    "     \"drive\": 1, \"sweeps\": [\"load=20k:500k:25\"]}\n"
+    "  A fault is reported as FILE:LINE:COLUMN: reason, exit status 1.\n"
     "\n"
     "Exit status:\n"
     "  0      the design or the sweep was written\n"
-    "  1      the data cannot answer: a fault in the curves file, a drive outside the\n"
-    "         curves, a load line that misses a curve, a positive grid voltage, an\n"
-    "         undefined pass; the output or the picture cannot be written\n"
+    "  1      the data cannot answer: a fault in the curves or project file, a drive\n"
+    "         outside the curves, a load line that misses a curve, a positive grid\n"
+    "         voltage, an undefined pass; the output or the picture cannot be written\n"
     "  2      usage error: unknown option, a value that is not one, a missing or\n"
     "         conflicting choice\n"
     "\n"
     "Example:\n"
-    "  harmcalc-cli design --valve 12AX7 --supply 300 --load 100k --bias -1.5 --drive 1\n"
+    "  harmcalc-cli design --valve 12AX7 --supply 300 --load 100k --bias -1.5\n"
+    "      --drive 1\n"
     "                 an ECC83 with a 100 kΩ anode resistor: Кг 2.93 %\n"
-    "  harmcalc-cli design --valve 300B --transformer --supply 350 --load 3k --bias -70\n"
-    "      --drive 30 --sweep load=1.5k:6k:10 --sweep bias=-80:-60:5 --grid\n"
+    "  harmcalc-cli design --valve 300B --transformer --supply 350 --load 3k\n"
+    "      --bias -70 --drive 30 --sweep load=1.5k:6k:10 --sweep bias=-80:-60:5 --grid\n"
     "                 Кг over a grid of loads and biases\n";
 
 std::string Number(double v) {
@@ -628,7 +647,48 @@ std::string_view DesignHelp() {
     return kDesignHelpBody;
 }
 
-int RunDesign(std::span<const std::string_view> args, bool input_closed, Output& out) {
+int RunDesign(std::span<const std::string_view> given, bool input_closed, Output& out) {
+    // A project file stands for its options, in its place on the command line; options after
+    // it override its values, sweeps add to its own.
+    std::vector<std::string> expanded;
+    std::vector<std::string_view> args_storage;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        std::string_view arg = given[i];
+        std::optional<std::string_view> file;
+        if (arg == "--project") {
+            if (i + 1 >= given.size())
+                return Usage("--project needs a FILE");
+            file = given[++i];
+        } else if (arg.starts_with("--project=")) {
+            file = arg.substr(std::string_view("--project=").size());
+        }
+        if (!file) {
+            expanded.emplace_back(arg);
+            continue;
+        }
+        if (file->empty())
+            return Usage("--project needs a FILE");
+        std::string text;
+        const std::string name(*file);
+        const std::string shown = name == "-" ? "<stdin>" : EscapedName(name);
+        if (const auto error = ReadWholeInput(name, input_closed, text)) {
+            Diagnose({shown, ": ", *error});
+            return kExitFailed;
+        }
+        const std::string folder =
+            name == "-" ? std::string() : std::filesystem::path(name).parent_path().string();
+        auto project = ProjectArguments(text, folder);
+        if (const auto* e = std::get_if<ProjectError>(&project)) {
+            Diagnose({shown, ":", std::to_string(e->line), ":", std::to_string(e->column), ": ",
+                      e->reason});
+            return kExitFailed;
+        }
+        for (std::string& a : std::get<std::vector<std::string>>(project))
+            expanded.push_back(std::move(a));
+    }
+    for (const std::string& a : expanded)
+        args_storage.emplace_back(a);
+    const std::span<const std::string_view> args(args_storage);
     Request r;
     std::vector<std::string_view> sweep_texts;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -673,10 +733,10 @@ int RunDesign(std::span<const std::string_view> args, bool input_closed, Output&
             r.grid = true;
             continue;
         }
-        static constexpr std::array<std::string_view, 15> kValued = {
+        static constexpr std::array<std::string_view, 14> kValued = {
             "--valve",     "--koren", "--curves",  "--max-dissipation", "--supply",   "--load",
             "--winding",   "--bias",  "--cathode", "--drive",           "--mismatch", "--sweep",
-            "--min-power", "--plot",  "--project"};
+            "--min-power", "--plot"};
         if (std::find(kValued.begin(), kValued.end(), arg) == kValued.end())
             return Usage("unknown option " + Quoted(args[i]));
         if (!inline_value) {
@@ -725,8 +785,6 @@ int RunDesign(std::span<const std::string_view> args, bool input_closed, Output&
         } else if (arg == "--plot") {
             ok = !value.empty();
             r.plot = std::string(value);
-        } else if (arg == "--project") {
-            return Usage("--project is not supported by this build");
         }
         if (!ok)
             return Usage(std::string(arg) + ": not a value: " + Quoted(value));

@@ -141,7 +141,8 @@ constexpr std::string_view kHelpBody =
     "                 the coefficients at 10 % to 100 % of the swing\n"
     "  harmcalc-cli --plot stage.svg pp 120 75 40 3\n"
     "                 the results, and the picture of the stage in stage.svg\n"
-    "  harmcalc-cli design --valve 12AX7 --supply 300 --load 100k --bias -1.5 --drive 1\n"
+    "  harmcalc-cli design --valve 12AX7 --supply 300 --load 100k --bias -1.5\n"
+    "      --drive 1\n"
     "                 the five ordinates of an ECC83 stage read off its model, and the\n"
     "                 results (see harmcalc-cli design --help)\n";
 

@@ -104,20 +104,32 @@ class Characteristics {
             ++end;
         if (end == begin)
             end = std::min(begin + 1, curves.size() - 1);
-        std::vector<double> grids;
-        std::vector<double> currents;
-        for (std::size_t k = begin; k <= end; ++k) {
+        const auto crossing = [&](std::size_t k) -> std::optional<double> {
             const Curve& c = curves[k];
-            std::optional<double> ia;
             if (line.r == 0.0) {
                 if (line.ua0 >= c.ua.front() && line.ua0 <= c.ua.back())
-                    ia = along_[k](line.ua0);
-            } else {
-                const auto ua = FindRoot([&](double u) { return along_[k](u) - line.Current(u); },
-                                         c.ua.front(), c.ua.back());
-                if (ua)
-                    ia = line.Current(*ua);
+                    return along_[k](line.ua0);
+                return std::nullopt;
             }
+            const auto ua = FindRoot([&](double u) { return along_[k](u) - line.Current(u); },
+                                     c.ua.front(), c.ua.back());
+            if (!ua)
+                return std::nullopt;
+            return line.Current(*ua);
+        };
+        std::vector<double> grids;
+        std::vector<double> currents;
+        // The curve beyond each end of the range too, where the line meets it, so that the cubic
+        // has the neighbours' slopes and is not a straight line between two curves.
+        if (begin > 0) {
+            if (const auto ia = crossing(begin - 1)) {
+                grids.push_back(curves[begin - 1].grid);
+                currents.push_back(*ia);
+            }
+        }
+        for (std::size_t k = begin; k <= end; ++k) {
+            const Curve& c = curves[k];
+            const auto ia = crossing(k);
             if (!ia) {
                 return "the load line misses the curve Ug = " + Volts(c.grid) +
                        " within its Ua range (" + Volts(c.ua.front()) + " to " +
@@ -125,6 +137,12 @@ class Characteristics {
             }
             grids.push_back(c.grid);
             currents.push_back(*ia);
+        }
+        if (end + 1 < curves.size()) {
+            if (const auto ia = crossing(end + 1)) {
+                grids.push_back(curves[end + 1].grid);
+                currents.push_back(*ia);
+            }
         }
         return MonotoneCubic(std::move(grids), std::move(currents));
     }
@@ -245,7 +263,8 @@ void Fourier(StageDesign& d, std::span<const double> half) {
     d.thd = std::sqrt(sum);
     d.beyond_fourth = std::sqrt(beyond);
     d.method_error = d.thd - d.result.HarmTotal;
-    d.method_warning = d.beyond_fourth > 0.1 * d.thd && d.thd > 0.0;
+    // Harmonics that would show as 0,00 % are rounding noise, not an error of the method.
+    d.method_warning = d.beyond_fourth > 0.1 * d.thd && d.harmonic[largest] >= 0.005;
     if (d.method_warning) {
         d.warnings.push_back("метод пяти ординат здесь занижает искажения: H" +
                              std::to_string(largest) + " = " +

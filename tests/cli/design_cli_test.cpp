@@ -278,3 +278,44 @@ TEST(Design, HelpAndValveList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project file stands for its options: the same output as typing them, a curves file found
+// beside it, and its faults at their place.
+TEST(DesignProject, GivesWhatItsOptionsGive) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("harmcalc-design-project-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "curves.csv") << "Ua;0;-1;-2;-3\n0;0;0;0;0\n100;2;1;0,3;0\n"
+                                         "200;5;3,5;2;1\n300;9;7;5;3\n400;14;11;8,5;6\n";
+    std::ofstream(dir / "p.json") << "{\"curves\": \"curves.csv\", \"supply\": 300,\n"
+                                     " \"load\": \"47k\", \"bias\": -1.5, \"drive\": 1,\n"
+                                     " \"transformer\": false, \"sweeps\": []}\n";
+    const ProcessRun project = RunCli("design --project " + Quote((dir / "p.json").string()));
+    const ProcessRun typed = RunCli("design --curves " + Quote((dir / "curves.csv").string()) +
+                                    " --supply 300 --load 47k --bias -1.5 --drive 1");
+    ASSERT_EQ(project.status, 0) << project.err;
+    EXPECT_EQ(project.out, typed.out);
+    // Options after it override its values.
+    const ProcessRun overridden =
+        RunCli("design --project " + Quote((dir / "p.json").string()) + " --drive 0.5");
+    ASSERT_EQ(overridden.status, 0) << overridden.err;
+    EXPECT_NE(overridden.out, project.out);
+    EXPECT_NE(Fields(overridden.out).at("Кг (%)"), "0");
+
+    std::ofstream(dir / "bad.json") << "{\"valve\": \"12AX7\", \"supply\": 300,\n \"lod\": 3}\n";
+    const ProcessRun bad = RunCli("design --project " + Quote((dir / "bad.json").string()));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err,
+              "harmcalc-cli: " + (dir / "bad.json").string() + ":2:2: unknown member \"lod\"\n");
+    std::ofstream(dir / "switch.json") << "{\"transformer\": 1}";
+    const ProcessRun sw = RunCli("design --project " + Quote((dir / "switch.json").string()));
+    EXPECT_EQ(sw.status, 1);
+    EXPECT_NE(sw.err.find(":1:17: \"transformer\" takes true or false"), std::string::npos)
+        << sw.err;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <variant>
 #include <vector>
@@ -86,7 +87,7 @@ TEST(MonotoneCubic, AgreesWithTheReferenceBehaviour) {
 TEST(EvenFourier, FindsTheCosineAmplitudes) {
     std::vector<double> half(361);
     for (std::size_t j = 0; j <= 360; ++j) {
-        const double t = M_PI * static_cast<double>(j) / 360.0;
+        const double t = std::numbers::pi * static_cast<double>(j) / 360.0;
         half[j] = 5.0 + 2.0 * std::cos(t) - 0.25 * std::cos(3.0 * t) + 0.01 * std::cos(7.0 * t);
     }
     const auto a = EvenFourier(half, 11);
@@ -322,6 +323,20 @@ TEST(Family, RefusesADriveBeyondItsCurves) {
     const StageDesign missed = DesignStage(short_curves, Resistive(300, 100e3, -2.5, 0.9), ".");
     EXPECT_FALSE(missed.valid);
     EXPECT_NE(missed.refusal.find("misses the curve Ug = "), std::string::npos) << missed.refusal;
+}
+
+// A swing between two curves still bends: the cubic takes the curves beyond it for its slopes.
+TEST(Family, ASwingBetweenTwoCurvesIsNotAStraightLine) {
+    const ValveSource model = Library("12AX7");
+    const auto read =
+        ReadFamily(testing_support::FamilyCsv(*model.model, 0.0, -1.0, 4, 400.0, 10.0, ';'));
+    ASSERT_TRUE(std::holds_alternative<Family>(read));
+    const ValveSource curves{std::nullopt, &std::get<Family>(read), 1.0};
+    const StageDesign b = DesignStage(curves, Resistive(300, 100e3, -1.5, 0.5), ".");
+    const StageDesign a = DesignStage(model, Resistive(300, 100e3, -1.5, 0.5), ".");
+    ASSERT_TRUE(b.valid) << b.refusal;
+    EXPECT_GT(b.result.Harm2, 0.5 * a.result.Harm2);
+    EXPECT_FALSE(b.method_warning);
 }
 
 // ---- Sweeps ------------------------------------------------------------------------------------
