@@ -404,6 +404,7 @@ StageDesign DesignSingleEnded(const ValveSource& source, const StageInput& in,
         d.anode_voltages[i] = line.Voltage(*ia);
     }
     d.ordinates = {currents[0], currents[1], currents[2], currents[3], currents[4]};
+    d.anode_currents = currents;
     FinishPass(d, separator);
     d.ua_swing = d.anode_voltages[4] - d.anode_voltages[0];
     d.gain = d.ua_swing / (2.0 * in.drive);
@@ -509,6 +510,7 @@ StageDesign DesignPushPull(const ValveSource& source, const StageInput& in,
         points[i] = *p;
         d.anode_voltages[i] = p->ua1;
         d.arm2_currents[i] = p->i2;
+        d.anode_currents[i] = p->i1;
         if (!valve.Covers(std::max(p->ua1, 2.0 * d.ua0 - p->ua1))) {
             d.refusal =
                 "the composite load line leaves the curves' Ua range at Ug = " + Volts(d.grids[i]);

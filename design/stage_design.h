@@ -103,6 +103,9 @@ struct StageDesign {
     std::array<double, 3> arm_ordinates{};
     int asymmetry_row = -1;
     std::array<double, 5> arm2_currents{};  // the second arm at the five drives
+    // The valve's own current at the five grid voltages, as the characteristics picture marks
+    // it: the ordinates themselves single-ended, arm one's current in push-pull.
+    std::array<double, 5> anode_currents{};
 
     // For the picture: the curves (a family's own, or the model's at round grid voltages) and
     // the dynamic characteristic over the swing.

@@ -218,14 +218,8 @@ void AppendCharacteristicsPicture(std::string& out, const design::StageDesign& d
     svg.Open("g", {{"font-family", kFont}, {"font-size", kTickFont}});
     LabelBoxes boxes;
 
-    const std::array<double, 5> ia = {d.ordinates.Iamax, d.ordinates.Ia1, d.ordinates.Ia0,
-                                      d.ordinates.Ia2, d.ordinates.Iamin};
     // The push-pull picture draws one arm: its currents along the composite line.
-    std::array<double, 5> arm = ia;
-    if (d.push_pull) {
-        for (std::size_t i = 0; i < 5; ++i)
-            arm[i] = ia[i] + d.arm2_currents[i];
-    }
+    const std::array<double, 5>& arm = d.anode_currents;
     double ua_hi = 0.0;
     for (const design::CurveLine& c : d.curves)
         ua_hi = std::max(ua_hi, c.ua.empty() ? 0.0 : c.ua.back());

@@ -111,7 +111,10 @@ void ExpectOrdinatesWhereTheNumbersAre(const design::StageDesign& d) {
     for (std::size_t i = 0; i < 5; ++i) {
         const auto marker = ById(svg, "circle", std::string("ordinate-") + names[i]);
         ASSERT_TRUE(marker) << names[i];
-        const double arm = d.push_pull ? ia[i] + d.arm2_currents[i] : ia[i];
+        const double arm = d.anode_currents[i];
+        if (!d.push_pull) {
+            EXPECT_EQ(arm, ia[i]);
+        }
         // Coordinates have two decimals: within a hundredth of a pixel.
         EXPECT_NEAR(x.Value(Number(*marker, "cx")), d.anode_voltages[i], 0.01 * x.PerPixel())
             << names[i];
