@@ -11,6 +11,7 @@
 
 #include "cli/batch.h"
 #include "cli/case.h"
+#include "cli/design.h"
 #include "cli/exit_status.h"
 #include "cli/io.h"
 #include "cli/single.h"
@@ -35,7 +36,8 @@ constexpr std::string_view kUsage =
     "Usage: harmcalc-cli [--json] [--strict] se IAMAX IA1 IA0 IA2 IAMIN\n"
     "  or:  harmcalc-cli [--json] [--strict] pp IAMAX IA1 IA0 [ROW]\n"
     "  or:  harmcalc-cli --batch [--json] [--strict] [FILE]...\n"
-    "  or:  harmcalc-cli [--json] [--strict] [--drive] [--plot FILE] se|pp VALUE...\n";
+    "  or:  harmcalc-cli [--json] [--strict] [--drive] [--plot FILE] se|pp VALUE...\n"
+    "  or:  harmcalc-cli design OPTION...   (see harmcalc-cli design --help)\n";
 
 constexpr std::string_view kTryHelp = "Try 'harmcalc-cli --help' for more information.\n";
 
@@ -162,7 +164,11 @@ constexpr std::string_view kHelpBody =
     "  harmcalc-cli --drive se 100 75 50 27 5\n"
     "                 the coefficients at 10 % to 100 % of the swing\n"
     "  harmcalc-cli --plot stage.svg pp 120 75 40 3\n"
-    "                 the results, and the picture of the stage in stage.svg\n";
+    "                 the results, and the picture of the stage in stage.svg\n"
+    "  harmcalc-cli design --valve 12AX7 --supply 300 --load 100k --bias -1.5\n"
+    "      --drive 1\n"
+    "                 the five ordinates of an ECC83 stage read off its model, and the\n"
+    "                 results (see harmcalc-cli design --help)\n";
 
 struct Options {
     bool batch = false;
@@ -193,6 +199,9 @@ int UsageError(std::string_view message) {
 // The companion's work once its descriptors are safe; the exit status.
 int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescriptors closed,
         harmcalc::cli::Output& out) {
+    // The designer has options of its own: everything after the word is its.
+    if (!args.empty() && args.front() == "design")
+        return Finish(out, harmcalc::cli::RunDesign(args.subspan(1), closed.input, out));
     Options options;
     std::size_t first_operand = 0;
     for (; first_operand < args.size(); ++first_operand) {

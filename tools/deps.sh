@@ -17,7 +17,7 @@ test_packages=(
     python3-lxml librsvg2-bin fonts-dejavu-core
     binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix nsis zip unzip
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
-    locales
+    locales ngspice
     libjpeg-turbo-progs
     # The page's toolchain (cmake/wasm32-wasi.cmake) names these packages' files by their paths.
     clang-14 lld-14 llvm-14 wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
