@@ -6,7 +6,6 @@
 #include <cmath>
 #include <utility>
 
-#include "cli/stage.h"
 #include "cli/text.h"
 
 namespace harmcalc::cli {
@@ -14,6 +13,16 @@ namespace harmcalc::cli {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+std::string_view PhaseWord(RelativePhase phase) {
+    return phase == RelativePhase::InPhase ? "in-phase" : "opposite";
+}
+
+void AppendMember(std::string& object, std::string_view name) {
+    object += ",\"";
+    object += name;
+    object += "\":";
+}
 
 }  // namespace
 
@@ -75,6 +84,39 @@ void AppendJsonNumber(std::string& out, double value) {
     out.append(exponent, end);
 }
 
+void AppendStageJson(std::string& object, const StageAnalysis& s) {
+    const bool shown = s.status == PassStatus::Shown;
+    const auto number = [&](std::string_view name, std::optional<double> value) {
+        AppendMember(object, name);
+        if (shown && value) {
+            AppendJsonNumber(object, *value);
+        } else {
+            object += "null";
+        }
+    };
+    static constexpr std::array<std::string_view, 4> kAmplitudes = {"B1", "B2", "B3", "B4"};
+    for (std::size_t i = 0; i < kAmplitudes.size(); ++i)
+        number(kAmplitudes[i], s.signed_amplitudes[i]);
+    static constexpr std::array<std::string_view, 3> kLevels = {"level2_db", "level3_db",
+                                                                "level4_db"};
+    for (std::size_t i = 0; i < kLevels.size(); ++i)
+        number(kLevels[i], s.levels_db[i]);
+    static constexpr std::array<std::string_view, 3> kPhases = {"phase2", "phase3", "phase4"};
+    for (std::size_t i = 0; i < kPhases.size(); ++i) {
+        AppendMember(object, kPhases[i]);
+        if (shown && s.phases[i] != RelativePhase::None) {
+            AppendJsonString(object, PhaseWord(s.phases[i]));
+        } else {
+            object += "null";
+        }
+    }
+    number("mean_current", s.mean_current);
+    number("mean_shift_percent", s.mean_shift_percent);
+    number("even_part", s.even_part);
+    number("odd_part", s.odd_part);
+    number("harm2_to_harm3", s.second_to_third);
+}
+
 JsonWriter::JsonWriter(Output& out) : out_(out) {
     // Room for any object at the start, so that writing one needs no memory later, when there
     // may be none: an error object's message is a few hundred bytes at most.
@@ -82,6 +124,11 @@ JsonWriter::JsonWriter(Output& out) : out_(out) {
 }
 
 void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass) {
+    WriteCase(kind, ordinates, pass, AnalyzeStage(ordinates, pass.result, pass.status));
+}
+
+void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass,
+                           const StageAnalysis& analysis) {
     const PassStatus status = pass.status;
     const HarmonicResult& result = pass.result;
     object_ = "{\"kind\":";
@@ -113,12 +160,10 @@ void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassRepo
         {"mean_shift", MeanCurrentShift(ordinates)},
     }};
     for (const auto& [name, value] : numbers) {
-        object_ += ",\"";
-        object_ += name;
-        object_ += "\":";
+        AppendMember(object_, name);
         AppendJsonNumber(object_, value);
     }
-    AppendStageJson(object_, AnalyzeStage(ordinates));
+    AppendStageJson(object_, analysis);
     object_ += "}\n";
     out_.Append(object_);
 }

@@ -58,14 +58,14 @@ class PictureFolder {
     std::filesystem::path path_;
 };
 
-std::string Picture(const harmcalc::plot::StageCase& c, const std::string& separator) {
+std::string Picture(const harmcalc::StageCase& c, const std::string& separator) {
     std::string svg;
-    (void)harmcalc::plot::AppendStagePicture(svg, c, separator);
+    (void)harmcalc::plot::AppendStagePicture(svg, harmcalc::ReportStage(c, separator));
     return svg;
 }
 
-const harmcalc::plot::StageCase kSingleEnded{false, {100, 75, 50, 27, 5}, -1};
-const harmcalc::plot::StageCase kPushPull{true, {120, 75, 40, 0, 0}, 2};
+const harmcalc::StageCase kSingleEnded{false, {100, 75, 50, 27, 5}, -1};
+const harmcalc::StageCase kPushPull{true, {120, 75, 40, 0, 0}, 2};
 
 const std::string kDriveHeader =
     "# below 100 % the ordinates are interpolated: the quartic through the typed ones\n"

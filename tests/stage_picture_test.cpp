@@ -135,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The picture ------------------------------------------------------------------------------
 
+PassStatus Draw(std::string& out, const StageCase& c, std::string_view separator) {
+    return AppendStagePicture(out, ReportStage(c, separator));
+}
+
 StageCase Se(double a, double b, double c, double d, double e) {
     return {false, {a, b, c, d, e}, -1};
 }
@@ -144,7 +148,7 @@ StageCase Pp(double a, double b, double c, std::int16_t row) {
 
 TEST(Picture, ShowsTheCaseAndItsFigures) {
     std::string svg;
-    ASSERT_EQ(AppendStagePicture(svg, Se(100, 75, 50, 27, 5), ","), PassStatus::Shown);
+    ASSERT_EQ(Draw(svg, Se(100, 75, 50, 27, 5), ","), PassStatus::Shown);
     for (const char* text :
          {"SE: Iamax = 100, Ia1 = 75, Ia0 = 50, Ia2 = 27, Iamin = 5 mA",
           "Кг2 = 2,62 %,   Кг3 = 0,35 %,   Кг4 = 0,52 %,   Кг = 2,7 %",
@@ -153,7 +157,7 @@ TEST(Picture, ShowsTheCaseAndItsFigures) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
     std::string pp;
-    ASSERT_EQ(AppendStagePicture(pp, Pp(120, 75, 40, 2), "."), PassStatus::Shown);
+    ASSERT_EQ(Draw(pp, Pp(120, 75, 40, 2), "."), PassStatus::Shown);
     EXPECT_NE(pp.find("PP: Iamax = 120, Ia1 = 75, Ia0 = 40 mA; асимметрия 3 %"), std::string::npos);
     EXPECT_NE(pp.find("Кг2 = 0.46 %"), std::string::npos);
 }
@@ -161,8 +165,8 @@ TEST(Picture, ShowsTheCaseAndItsFigures) {
 TEST(Picture, IsTheSameEveryTime) {
     std::string first;
     std::string second;
-    (void)AppendStagePicture(first, Pp(120, 75, 40, 2), ",");
-    (void)AppendStagePicture(second, Pp(120, 75, 40, 2), ",");
+    (void)Draw(first, Pp(120, 75, 40, 2), ",");
+    (void)Draw(second, Pp(120, 75, 40, 2), ",");
     EXPECT_EQ(first, second);
 }
 
@@ -175,7 +179,7 @@ TEST(Picture, NothingForACaseTheWindowsCannotShow) {
                     PassStatus::OutOfRange},
           std::pair{Se(1e-162, 0, 0, 0, 0), PassStatus::OutOfRange}}) {
         std::string out = "kept";
-        EXPECT_EQ(AppendStagePicture(out, c, ","), status);
+        EXPECT_EQ(Draw(out, c, ","), status);
         EXPECT_EQ(out, "kept");
     }
 }

@@ -34,6 +34,10 @@ void PrintTo(const PictureRow& row, std::ostream* out) {
     *out << row.name;
 }
 
+PassStatus Draw(std::string& out, const StageCase& c, std::string_view separator) {
+    return AppendStagePicture(out, ReportStage(c, separator));
+}
+
 StageCase Se(double a, double b, double c, double d, double e) {
     return {false, {a, b, c, d, e}, -1};
 }
@@ -75,7 +79,7 @@ class Picture : public ::testing::TestWithParam<PictureRow> {};
 TEST_P(Picture, IsWellFormedLegibleAndRenders) {
     const auto& c = GetParam();
     std::string svg;
-    ASSERT_EQ(AppendStagePicture(svg, c.input, c.separator), PassStatus::Shown);
+    ASSERT_EQ(Draw(svg, c.input, c.separator), PassStatus::Shown);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     const auto python = CheckingPython();
