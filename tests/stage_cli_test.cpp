@@ -167,6 +167,20 @@ TEST(StageCli, PictureToStandardOutputIsTheLibrarys) {
     EXPECT_EQ(pp.out, Picture(kPushPull, ","));
 }
 
+// The picture's caption names the row the case gave, at every row, and none for an empty one:
+// the companion reads the row once, for the ordinates and the caption alike.
+TEST(StageCli, PictureCaptionNamesTheRowAtEveryRow) {
+    for (int row = 0; row <= 10; ++row) {
+        const std::string field = row == 0 ? "\"\"" : std::to_string(row);
+        const ProcessRun run = RunCli("--plot - pp 120 75 40 " + field);
+        EXPECT_EQ(run.status, 0) << row;
+        const std::string caption =
+            "PP: Iamax = 120, Ia1 = 75, Ia0 = 40 mA; асимметрия " +
+            (row == 0 ? std::string("не выбрана") : std::to_string(row) + " %");
+        EXPECT_NE(run.out.find(">" + caption + "<"), std::string::npos) << row;
+    }
+}
+
 TEST(StageCli, PictureToAFileBesideTheResults) {
     const PictureFolder folder;
     const std::string file = folder.File("stage.svg");
