@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/text.h"
+#include "common/utf8.h"
 
 namespace harmcalc::cli {
 
@@ -30,7 +31,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     while (!text.empty()) {
         const auto lead = static_cast<unsigned char>(text.front());
-        const std::size_t length = Utf8SequenceLength(text);
+        const std::size_t length = DecodeUtf8(text).length;
         if (length == 0) {
             out += "\\ufffd";
             text.remove_prefix(1);

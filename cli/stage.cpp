@@ -209,7 +209,7 @@ int RunStageForm(Kind kind, const StageCase& typed, const StageRequest& request,
         if (const auto error = WriteFileWhole(*request.plot, svg)) {
             // As a batch names its files: the whole name, escaped.
             std::string message;
-            AppendEscaped(message, *request.plot);
+            AppendTerminalEscaped(message, *request.plot);
             Diagnose(message + ": " + *error);
             return kExitFailed;
         }

@@ -24,7 +24,7 @@ class Escape : public ::testing::TestWithParam<EscapeRow> {};
 
 TEST_P(Escape, KeepsTheDocumentWellFormed) {
     std::string out;
-    AppendEscaped(out, GetParam().input);
+    AppendXmlEscaped(out, GetParam().input);
     EXPECT_EQ(out, GetParam().expected);
 }
 
