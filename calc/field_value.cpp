@@ -14,8 +14,6 @@
 #include <string>
 #include <system_error>
 
-#include "calc/planted_fault.h"
-
 namespace harmcalc {
 
 namespace {
@@ -115,9 +113,7 @@ ScannedNumber ScanNumber(std::string_view text) {
 // ten up to 10^22, both exact doubles, so their one correctly rounded quotient is the double
 // nearest to the number, as std::from_chars gives it. Zero needs nothing of its own: 0 / 10^f is
 // +0, and its negation -0, as typed.
-constexpr std::uint64_t kFastMantissaLimit =
-    planted::kFault == planted::Fault::NineteenDigitFastPath ? 10'000'000'000'000'000'000U
-                                                             : 1'000'000'000'000'000U;
+constexpr std::uint64_t kFastMantissaLimit = 1'000'000'000'000'000U;
 // Up to 19 digits, leading zeros included, the integer cannot wrap; longer texts are rare.
 constexpr std::ptrdiff_t kFastDigits = 19;
 constexpr std::ptrdiff_t kFastFractionDigits = 22;
