@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "cli/text.h"
 #include "common/captions.h"
 

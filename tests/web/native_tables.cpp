@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "calc/pass.h"
 #include "calc/push_pull.h"
 #include "plot/stage_picture.h"

@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "tools/verify/reference.h"
 
 namespace {
-
 
 // A full stop, a comma and a separator of two bytes (U+066B, the Arabic decimal separator).
 constexpr std::array<std::string_view, 3> kSeparators = {".", ",", "\u066B"};

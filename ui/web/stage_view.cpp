@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "calc/stage_analysis.h"
 #include "plot/stage_picture.h"
 #include "ui/web/bridge.h"
