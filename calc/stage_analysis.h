@@ -105,7 +105,7 @@ struct DriveRow {
     Ordinates ordinates;
     HarmonicResult result;
     PassStatus status = PassStatus::Undefined;
-    std::array<std::string, 4> texts;  // the display path's texts; empty unless Shown
+    std::array<std::string, 4> texts;  // as the display path writes them; empty unless Shown
     double mean_shift = 0.0;
 };
 
