@@ -2,8 +2,8 @@
 // The companion's view of a stage beyond its four coefficients: the drive curve as a table or
 // JSON Lines, and the picture written to a file or standard output.
 
+#include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
