@@ -169,6 +169,41 @@ void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassRepo
     out_.Append(object_);
 }
 
+void JsonWriter::WriteDriveRow(std::string_view percent, const DriveRow& row) {
+    object_ = "{\"drive_percent\":";
+    object_ += percent;
+    object_ += ",\"interpolated\":";
+    object_ += row.drive == 1.0 ? "false" : "true";
+    object_ += ",\"status\":";
+    AppendJsonString(object_, StatusWord(row.status));
+    if (row.status == PassStatus::Shown) {
+        object_ += ",\"texts\":[";
+        for (std::size_t i = 0; i < row.texts.size(); ++i) {
+            if (i > 0)
+                object_ += ',';
+            AppendJsonString(object_, row.texts[i]);
+        }
+        object_ += ']';
+    } else {
+        object_ += ",\"message\":";
+        AppendJsonString(object_, StatusReason(row.status));
+        object_ += ",\"texts\":null";
+    }
+    const std::array<std::pair<std::string_view, double>, 5> numbers = {{
+        {"Harm2", row.result.Harm2},
+        {"Harm3", row.result.Harm3},
+        {"Harm4", row.result.Harm4},
+        {"HarmTotal", row.result.HarmTotal},
+        {"mean_shift", row.mean_shift},
+    }};
+    for (const auto& [name, value] : numbers) {
+        AppendMember(object_, name);
+        AppendJsonNumber(object_, value);
+    }
+    object_ += "}\n";
+    out_.Append(object_);
+}
+
 void JsonWriter::WriteError(std::optional<Kind> kind, std::string_view message) {
     object_ = "{\"kind\":";
     if (kind) {

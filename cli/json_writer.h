@@ -40,6 +40,9 @@ class JsonWriter {
     // The same with the stage analysis the caller has already built on the pass.
     void WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass,
                    const StageAnalysis& analysis);
+    // One drive of a drive curve: its percentage, whether it is interpolated, its status, texts
+    // or the reason there are none, the coefficients and the mean current's shift.
+    void WriteDriveRow(std::string_view percent, const DriveRow& row);
     // A malformed case: its kind when known, the status error and the message.
     void WriteError(std::optional<Kind> kind, std::string_view message);
 

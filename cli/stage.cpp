@@ -35,12 +35,6 @@ namespace harmcalc::cli {
 
 namespace {
 
-void AppendMember(std::string& object, std::string_view name) {
-    object += ",\"";
-    object += name;
-    object += "\":";
-}
-
 #ifdef _WIN32
 int OpenNew(const std::string& path) {
     return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -74,6 +68,7 @@ unsigned long ProcessNumber() {
 void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
                      std::string_view decimal_separator) {
     const auto rows = DriveCurve(analysis, kDriveSteps, decimal_separator);
+    JsonWriter writer(out);
     std::string line;
     if (!json) {
         line =
@@ -90,51 +85,22 @@ void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
         const DriveRow& row = rows[k];
         const std::string percent = std::to_string((k + 1) * 100 / rows.size());
         if (json) {
-            line = "{\"drive_percent\":" + percent;
-            line += ",\"interpolated\":";
-            line += row.drive == 1.0 ? "false" : "true";
-            line += ",\"status\":";
-            AppendJsonString(line, StatusWord(row.status));
-            if (row.status == PassStatus::Shown) {
-                line += ",\"texts\":[";
-                for (std::size_t i = 0; i < row.texts.size(); ++i) {
-                    if (i > 0)
-                        line += ',';
-                    AppendJsonString(line, row.texts[i]);
-                }
-                line += ']';
-            } else {
-                line += ",\"message\":";
-                AppendJsonString(line, StatusReason(row.status));
-                line += ",\"texts\":null";
-            }
-            const std::array<std::pair<std::string_view, double>, 5> numbers = {{
-                {"Harm2", row.result.Harm2},
-                {"Harm3", row.result.Harm3},
-                {"Harm4", row.result.Harm4},
-                {"HarmTotal", row.result.HarmTotal},
-                {"mean_shift", row.mean_shift},
-            }};
-            for (const auto& [name, value] : numbers) {
-                AppendMember(line, name);
-                AppendJsonNumber(line, value);
-            }
-            line += "}\n";
-        } else {
-            line = percent;
-            if (row.status == PassStatus::Shown) {
-                for (const std::string& text : row.texts) {
-                    line += '\t';
-                    line += text;
-                }
-                line += '\t';
-                line += TableNumberText(row.mean_shift, decimal_separator);
-            } else {
-                line += '\t';
-                line += StatusWord(row.status);
-            }
-            line += '\n';
+            writer.WriteDriveRow(percent, row);
+            continue;
         }
+        line = percent;
+        if (row.status == PassStatus::Shown) {
+            for (const std::string& text : row.texts) {
+                line += '\t';
+                line += text;
+            }
+            line += '\t';
+            line += TableNumberText(row.mean_shift, decimal_separator);
+        } else {
+            line += '\t';
+            line += StatusWord(row.status);
+        }
+        line += '\n';
         out.Append(line);
     }
 }
