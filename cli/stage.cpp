@@ -157,7 +157,14 @@ int RunStageForm(Kind kind, const StageCase& typed, const StageRequest& request,
     const Ordinates ordinates = CaseOrdinates(typed);
     std::string room(PassTextRoom(decimal_separator.size()), '\0');
     const PassReport pass = WritePass(ordinates, decimal_separator, room.data());
-    const StageReport report = ReportStage(typed, pass.result, pass.status, decimal_separator);
+    // The whole report only for a picture; the analysis alone otherwise. Both build on the pass.
+    const StageReport report = [&] {
+        if (request.plot)
+            return ReportStage(typed, pass.result, pass.status, decimal_separator);
+        StageReport analysis_only;
+        analysis_only.analysis = AnalyzeStage(ordinates, pass.result, pass.status);
+        return analysis_only;
+    }();
     const StageAnalysis& analysis = report.analysis;
     if (analysis.status != PassStatus::Shown) {
         if (request.json)
