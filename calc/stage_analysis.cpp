@@ -311,6 +311,13 @@ StageReport ReportStage(const StageCase& c, const HarmonicResult& result, PassSt
     if (s.status != PassStatus::Shown)
         return report;
     report.result_texts = CoefficientTexts(s.result, separator);
+    report.drive_notes.emplace_back(
+        "Ниже 100 % — интерполяция введённых ординат; выше 100 % неизвестно");
+    if (c.push_pull) {
+        // The quartic through five points knows nothing of the other arm's cut-off near class B.
+        report.drive_notes.emplace_back(
+            "Двухтактный: без переходных искажений и сдвига рабочей точки");
+    }
 
     // The three ordinates both stages type, then the single-ended stage's other two or the
     // push-pull stage's asymmetry.

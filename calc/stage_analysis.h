@@ -183,6 +183,8 @@ struct StageReport {
     // The drive at kReportDriveSteps drives, the typed one last.
     std::vector<DrivePoint> drive;
     double drive_peak = 0.0;  // the largest coefficient shown along the drive; 0 when none
+    // The lines under the drive panel: what the curve is, and for push-pull what it cannot show.
+    std::vector<std::string> drive_notes;
 
     StageFigureTexts figures;
 };

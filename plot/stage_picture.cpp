@@ -281,9 +281,10 @@ void DrivePanel(SvgDocument& svg, const StageReport& report) {
     }
     Box(svg, f, f.top);
     Label(svg, (f.left + f.right) / 2, f.bottom + 34, "Возбуждение (% размаха)", "middle", 13);
-    Label(svg, f.right, f.bottom + 56,
-          "Ниже 100 % — интерполяция введённых ординат; выше 100 % неизвестно", "end", 11, "normal",
-          "#555555");
+    for (std::size_t i = 0; i < report.drive_notes.size(); ++i) {
+        Label(svg, f.right, f.bottom + 56 + 16 * static_cast<double>(i), report.drive_notes[i],
+              "end", 11, "normal", "#555555");
+    }
     VerticalTitle(svg, f.left - 58, f, AxisTitle("Кг", y, "%"));
 
     for (std::size_t series = 0; series < kDriveSeries.size(); ++series) {

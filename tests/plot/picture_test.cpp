@@ -179,6 +179,15 @@ TEST(Picture, CaptionNamesTheAsymmetryAtEveryRow) {
     }
 }
 
+// Under the drive panel a push-pull picture says what its drive curve cannot show; a
+// single-ended one has no such line.
+TEST(Picture, PushPullDriveSaysWhatItCannotShow) {
+    const std::string limits = ">Двухтактный: без переходных искажений и сдвига рабочей точки<";
+    EXPECT_EQ(Picture(Se(100, 75, 50, 27, 5)).find(limits), std::string::npos);
+    for (const std::int16_t row : {std::int16_t{-1}, std::int16_t{0}, std::int16_t{9}})
+        EXPECT_NE(Picture(Pp(120, 75, 40, row)).find(limits), std::string::npos) << row;
+}
+
 // Only the windows' pass writes ShownValue: after a pass, the report and the picture of another
 // case leave it holding the pass's rounded total.
 TEST(Picture, LeavesShownValueToThePass) {
