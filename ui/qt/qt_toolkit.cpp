@@ -6,13 +6,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -28,23 +27,24 @@
 #include <utility>
 #include <vector>
 
+#include "ui/qt/embedded_pictures.h"
+
 namespace harmcalc::ui {
 
 namespace {
 
-// Told no format, Qt asks every image plugin about a picture (loading SVG, GIF, ICO and JPEG
-// support at start-up); the resource's suffix names the format well enough.
 // On a screen of 1.5 device pixels to the logical one or more, the picture drawn at double
-// density (Qt's name@2x.ext beside name.ext) is nearer the screen than an enlargement; its
-// pixmap keeps the logical size of the normal one.
-QPixmap LoadPicture(const QString& path, qreal device_pixel_ratio = 1.0) {
-    const QFileInfo normal(path);
-    const QString dense_path =
-        normal.path() + u'/' + normal.completeBaseName() + QStringLiteral("@2x.") + normal.suffix();
-    const bool dense = device_pixel_ratio >= 1.5 && QFile::exists(dense_path);
-    QImageReader reader(dense ? dense_path : path, normal.suffix().toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    QPixmap pixmap = QPixmap::fromImage(reader.read());
+// density (name@2x.ext beside name.ext) is nearer the screen than an enlargement; its pixmap
+// keeps the logical size of the normal one. The pictures are decoded at build time.
+QPixmap LoadPicture(const QString& name, qreal device_pixel_ratio = 1.0) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString dense_name = dot < 0 ? name + QStringLiteral("@2x")
+                                       : name.left(dot) + QStringLiteral("@2x") + name.mid(dot);
+    QImage image = device_pixel_ratio >= 1.5 ? EmbeddedImage(dense_name) : QImage();
+    const bool dense = !image.isNull();
+    if (!dense)
+        image = EmbeddedImage(name);
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return pixmap;
 }
@@ -84,12 +84,11 @@ QFont ControlFont(double points) {
     QFont font(ToQString(kControlFontFamily));
     font.setPointSizeF(points);
     font.setBold(true);
+    // With merging, each control font costs a fontconfig sort of every installed face for its
+    // fallbacks, at start-up; the faces the controls get have every glyph of their texts
+    // (Latin, Cyrillic, digits and signs), so no fallback is ever drawn.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
-}
-
-// The resource path of a picture that a layout names.
-QString PicturePath(std::string_view name) {
-    return QStringLiteral(":/assets/") + ToQString(name);
 }
 
 // A result label's text can be selected with the mouse and copied; the click that selects gives
@@ -141,7 +140,7 @@ QWidget* CreateControl(const ControlLayout& layout, QWidget& form) {
             break;
         }
         case ControlKind::Image: {
-            auto* image = new Picture(PicturePath(layout.caption), &form);
+            auto* image = new Picture(ToQString(layout.caption), &form);
             image->setFocusPolicy(Qt::NoFocus);
             image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             image->setScaledContents(false);
@@ -545,7 +544,7 @@ void PrepareApplication() {
     // serve the large ones, and sending those to the window system costs start-up time.
     QIcon icon;
     for (const int size : {16, 32, 48}) {
-        icon.addPixmap(LoadPicture(QStringLiteral(":/assets/icon-%1.png").arg(size)));
+        icon.addPixmap(LoadPicture(QStringLiteral("icon-%1.png").arg(size)));
     }
     QApplication::setWindowIcon(icon);
 
