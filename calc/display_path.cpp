@@ -204,10 +204,15 @@ char* RoundAndWriteResultText(float& value, std::string_view decimal_separator, 
     return WriteResultText(rounded.value, decimal_separator, out);
 }
 
-char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out) {
+char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out,
+                              float& shown) {
     assert(IsShowable(coefficient));
-    ShownValue = static_cast<float>(coefficient);
-    return RoundAndWriteResultText(ShownValue, decimal_separator, out);
+    shown = static_cast<float>(coefficient);
+    return RoundAndWriteResultText(shown, decimal_separator, out);
+}
+
+char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out) {
+    return WriteDisplayCoefficient(coefficient, decimal_separator, out, ShownValue);
 }
 
 std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {
