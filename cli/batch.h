@@ -14,12 +14,16 @@ namespace harmcalc::cli {
 struct BatchOptions {
     bool json = false;
     bool strict = false;
+    // Threads that answer the lines: 0 lets the batch choose (one a core for a file or a pipe
+    // already holding input, one for an input that may wait); 1 answers a line at a time.
+    unsigned jobs = 0;
 };
 
 // Reads the named inputs in turn ("-" is standard input, none at all means standard input alone)
 // and writes one line or object for each case; comment and empty lines are copied as they are
 // (no object in JSON). Returns the exit status: 1 when a line is malformed, an input cannot be
 // opened or read, or the output cannot be written; undefined and out-of-range lines leave it 0.
+// On several threads the output, the diagnostics and the status are the same byte for byte.
 [[nodiscard]] int RunBatch(std::span<const std::string_view> files, BatchOptions options,
                            ClosedStandardDescriptors closed, Output& out,
                            std::string decimal_separator);

@@ -75,10 +75,22 @@ void AppendJsonNumber(std::string& out, double value) {
     out.append(exponent, end);
 }
 
-JsonWriter::JsonWriter(Output& out) : out_(out) {
+JsonWriter::JsonWriter(Output& out) : out_(&out) {
     // Room for any object at the start, so that writing one needs no memory later, when there
     // may be none: an error object's message is a few hundred bytes at most.
     object_.reserve(2048);
+}
+
+JsonWriter::JsonWriter(std::string& text) : text_(&text) {
+    object_.reserve(2048);
+}
+
+void JsonWriter::Emit() {
+    if (out_ != nullptr) {
+        out_->Append(object_);
+    } else {
+        text_->append(object_);
+    }
 }
 
 void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass) {
@@ -120,7 +132,7 @@ void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassRepo
     }
     AppendStageJson(object_, AnalyzeStage(ordinates));
     object_ += "}\n";
-    out_.Append(object_);
+    Emit();
 }
 
 void JsonWriter::WriteError(std::optional<Kind> kind, std::string_view message) {
@@ -133,7 +145,7 @@ void JsonWriter::WriteError(std::optional<Kind> kind, std::string_view message) 
     object_ += ",\"status\":\"error\",\"message\":";
     AppendJsonString(object_, message);
     object_ += "}\n";
-    out_.Append(object_);
+    Emit();
 }
 
 }  // namespace harmcalc::cli
