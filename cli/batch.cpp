@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "cli/case.h"
 #include "cli/exit_status.h"
 #include "cli/json_writer.h"
+#include "cli/stage.h"
 #include "cli/text.h"
 
 namespace harmcalc::cli {
@@ -119,11 +121,50 @@ class AnswerWriter {
     JsonWriter json_writer_;
 };
 
-// One line's answer; diagnose(reason) is called for a line that is an error. A line that memory
-// cannot hold or answer is an error like a malformed one.
-template <class Sink, class Diagnose>
+// A case of a batch with --drive or --plot: its picture written to the folder, then its drive
+// table or its answer line; a case without an analysis gets its answer line alone, as in a plain
+// batch. False when the picture could not be written (the reason is on standard error).
+bool AnswerStageCase(Kind kind, const Ordinates& ordinates,
+                     std::span<const std::string_view> values, std::uint64_t number,
+                     const BatchOptions& options, std::string_view decimal_separator,
+                     AnswerWriter<Output>& writer, Output& out) {
+    const StageAnalysis analysis = AnalyzeStage(ordinates);
+    if (analysis.status != PassStatus::Shown) {
+        writer.WriteCase(kind, ordinates);
+        return true;
+    }
+    bool written = true;
+    if (options.plot_folder) {
+        std::array<char, 24> digits{};
+        const char* const end =
+            std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        std::string path = *options.plot_folder;
+        if (!path.empty() && path.back() != '/')
+            path += '/';
+        path.append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+        path += ".svg";
+        std::string svg;
+        (void)plot::AppendStagePicture(svg, TypedCase(kind, values), decimal_separator);
+        if (const int error = WriteFileWhole(path, svg); error != 0) {
+            std::string message;
+            AppendEscaped(message, path);
+            Diagnose({message, ": ", Reason(error)});
+            written = false;
+        }
+    }
+    if (options.drive) {
+        WriteDriveCurve(analysis, kind == Kind::PushPull, options.json, out, decimal_separator);
+    } else {
+        writer.WriteCase(kind, ordinates);
+    }
+    return written;
+}
+
+// One line's answer; diagnose(reason) is called for a line that is an error, answer_case for
+// a well-formed case. A line that memory cannot hold or answer is an error like a malformed one.
+template <class Sink, class Diagnose, class Case>
 void AnswerLine(InputLine read, bool strict, AnswerWriter<Sink>& writer, Sink& out,
-                Diagnose&& diagnose) {
+                Diagnose&& diagnose, Case&& answer_case) {
     std::string_view line = read.text;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
@@ -142,7 +183,7 @@ void AnswerLine(InputLine read, bool strict, AnswerWriter<Sink>& writer, Sink& o
             const ParsedCase parsed =
                 ParseCase(fields.kind, fields.Values(), fields.value_count, strict);
             if (parsed.ordinates) {
-                writer.WriteCase(*parsed.kind, *parsed.ordinates);
+                answer_case(*parsed.kind, *parsed.ordinates, fields.Values());
             } else {
                 writer.WriteError(parsed.kind, parsed.error);
                 diagnose(parsed.error);
@@ -154,6 +195,16 @@ void AnswerLine(InputLine read, bool strict, AnswerWriter<Sink>& writer, Sink& o
     }
 }
 
+// The same with each case answered by the writer.
+template <class Sink, class Diagnose>
+void AnswerLine(InputLine read, bool strict, AnswerWriter<Sink>& writer, Sink& out,
+                Diagnose&& diagnose) {
+    AnswerLine(read, strict, writer, out, diagnose,
+               [&](Kind kind, const Ordinates& ordinates, std::span<const std::string_view>) {
+                   writer.WriteCase(kind, ordinates);
+               });
+}
+
 void DiagnoseLine(std::string_view name, std::uint64_t number, std::string_view reason) {
     std::array<char, 24> digits{};
     const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
@@ -162,17 +213,29 @@ void DiagnoseLine(std::string_view name, std::uint64_t number, std::string_view 
 
 // One input's lines through the writer, a line at a time; false when any line was malformed or
 // reading failed. The lines after an error are still read.
-bool RunInput(InputFile& input, std::string_view name, BatchOptions options,
-              AnswerWriter<Output>& writer, Output& out) {
+bool RunInput(InputFile& input, std::string_view name, const BatchOptions& options,
+              std::string_view separator, AnswerWriter<Output>& writer, Output& out) {
     bool ok = true;
     LineReader reader(input, out);
     std::uint64_t number = 0;
+    const bool stage = options.drive || options.plot_folder;
     while (const auto read = reader.Next()) {
         ++number;
-        AnswerLine(*read, options.strict, writer, out, [&](std::string_view reason) {
+        const auto diagnose = [&](std::string_view reason) {
             DiagnoseLine(name, number, reason);
             ok = false;
-        });
+        };
+        if (stage) {
+            AnswerLine(*read, options.strict, writer, out, diagnose,
+                       [&](Kind kind, const Ordinates& ordinates,
+                           std::span<const std::string_view> values) {
+                           ok = AnswerStageCase(kind, ordinates, values, number, options, separator,
+                                                writer, out) &&
+                                ok;
+                       });
+        } else {
+            AnswerLine(*read, options.strict, writer, out, diagnose);
+        }
         if (out.Failed())
             return ok;
     }
@@ -553,11 +616,14 @@ int RunBatch(std::span<const std::string_view> files, BatchOptions options,
             }
             // A file, or a pipe that already holds input, is read ahead on threads; an input
             // that has to be waited for is answered a line at a time unless told otherwise.
-            const unsigned jobs =
-                options.jobs != 0 ? options.jobs : (input.MayWait() ? 1 : DefaultJobs());
+            // A stage view draws and writes files: a line at a time.
+            const bool stage = options.drive || options.plot_folder;
+            const unsigned jobs = stage               ? 1
+                                  : options.jobs != 0 ? options.jobs
+                                                      : (input.MayWait() ? 1 : DefaultJobs());
             const bool ok =
                 jobs > 1 ? RunInputOnThreads(input, name, options, jobs, pipeline_for, writer, out)
-                         : RunInput(input, name, options, writer, out);
+                         : RunInput(input, name, options, decimal_separator, writer, out);
             if (!ok)
                 status = kExitFailed;
         } catch (const std::bad_alloc&) {

@@ -37,7 +37,8 @@ constexpr std::string_view kUsage =
     "Usage: harmcalc-cli [--json] [--strict] se IAMAX IA1 IA0 IA2 IAMIN\n"
     "  or:  harmcalc-cli [--json] [--strict] pp IAMAX IA1 IA0 [ROW]\n"
     "  or:  harmcalc-cli --batch [--json] [--strict] [--jobs N] [FILE]...\n"
-    "  or:  harmcalc-cli [--json] [--strict] [--drive] [--plot FILE] se|pp VALUE...\n";
+    "  or:  harmcalc-cli [--json] [--strict] [--drive] [--plot FILE] se|pp VALUE...\n"
+    "  or:  harmcalc-cli --batch [--json] [--strict] [--drive] [--plot FOLDER] [FILE]\n";
 
 constexpr std::string_view kTryHelp = "Try 'harmcalc-cli --help' for more information.\n";
 
@@ -68,11 +69,12 @@ constexpr std::string_view kHelpBody =
     "                 input that may wait; --jobs 1 answers a line at a time\n"
     "  --json         write one JSON object per case (JSON Lines) instead of text\n"
     "  --strict       accept only values that are exactly one number (see Values)\n"
-    "  --drive        single form: the coefficients at 10 % to 100 % of the typed\n"
-    "                 swing instead of the results (see Drive curve)\n"
+    "  --drive        the coefficients at 10 % to 100 % of the typed swing instead of\n"
+    "                 the results (see Drive curve); in a batch, for each case\n"
     "  --plot FILE    single form: draw the stage as an SVG picture into FILE, beside\n"
     "                 the results; with - to standard output instead of them (see\n"
-    "                 Picture)\n"
+    "                 Picture); with --batch, FILE is a folder that gets one picture\n"
+    "                 per case, named by its line number (FOLDER/LINE.svg)\n"
     "  --             end the options\n"
     "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n"
@@ -156,7 +158,8 @@ constexpr std::string_view kHelpBody =
     "         picture cannot be written\n"
     "  2      usage error: unknown option, wrong number of values, bad ROW, or (--strict)\n"
     "         a value that is not a number, in the single form; --drive or --plot with\n"
-    "         --batch, --plot without FILE, --plot - with --json or --drive, --jobs\n"
+    "         --plot without FILE, --plot - with --json, --drive or --batch, --batch\n"
+    "         --plot with more than one FILE, --jobs\n"
     "         without --batch or without a whole number of 1 to 256\n"
     "\n"
     "Examples:\n"
@@ -262,17 +265,20 @@ int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescript
     const bool stage_form = options.stage.drive || options.stage.plot;
     if (options.jobs != 0 && !options.batch)
         return UsageError("--jobs applies to --batch only");
-    if (options.batch && stage_form)
-        return UsageError("--drive and --plot take a single case, not --batch");
+    if (options.batch && options.stage.plot == "-")
+        return UsageError("--batch --plot takes a folder for the pictures, not -");
+    if (options.batch && options.stage.plot && operands.size() > 1)
+        return UsageError("--batch --plot names the pictures by line: one FILE at most");
     if (options.stage.plot == "-" && (options.json || options.stage.drive))
         return UsageError(
             "--plot - writes the picture alone to standard output: no --json or --drive");
     options.stage.json = options.json;
 
     if (options.batch) {
-        const int status =
-            harmcalc::cli::RunBatch(operands, {options.json, options.strict, options.jobs}, closed,
-                                    out, harmcalc::ColumnDecimalSeparator());
+        const int status = harmcalc::cli::RunBatch(
+            operands,
+            {options.json, options.strict, options.jobs, options.stage.drive, options.stage.plot},
+            closed, out, harmcalc::ColumnDecimalSeparator());
         return Finish(out, status);
     }
     if (operands.empty())

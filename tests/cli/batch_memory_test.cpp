@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -124,7 +125,8 @@ BatchRun RunFailing(const std::filesystem::path& dir, const std::string& input_p
         allocations_to_failure = failing;
         try {
             // A line at a time: which allocation is the n-th must not depend on threads.
-            run.status = harmcalc::cli::RunBatch(files, {json, false, 1}, {}, out, ".");
+            run.status =
+                harmcalc::cli::RunBatch(files, {json, false, 1, false, std::nullopt}, {}, out, ".");
         } catch (const std::bad_alloc&) {
             run.escaped = true;
         }

@@ -301,6 +301,53 @@ TEST(Cli, BatchIsTheSameOnAnyNumberOfThreads) {
     std::filesystem::remove_all(dir);
 }
 
+// A batch's stage views are the single form's, case by case, in the order of the lines: the
+// drive tables (or their JSON Lines) one after another, and each case's picture in the folder
+// under its line number, the same bytes as --plot FILE writes; a case without an analysis gets
+// its answer line and no picture.
+TEST(Cli, BatchDrivesAndDrawsEachCase) {
+    const std::string input =
+        "se\t100\t75\t50\t27\t5\n# a comment\nse\t1\t1\t1\t1\t1\npp\t120\t75\t40\t3\n";
+    for (const std::string json : {"", "--json "}) {
+        SCOPED_TRACE(json);
+        const ProcessRun batch = RunCli("--batch --drive " + json, input);
+        EXPECT_EQ(batch.status, 0) << batch.err;
+        const std::string undefined =
+            json.empty() ? "undefined\n" : RunCli("--batch --json", "se\t1\t1\t1\t1\t1\n").out;
+        const std::string comment = json.empty() ? "# a comment\n" : "";
+        EXPECT_EQ(batch.out, RunCli(json + "--drive se 100 75 50 27 5").out + comment + undefined +
+                                 RunCli(json + "--drive pp 120 75 40 3").out);
+    }
+
+    const std::filesystem::path dir = ScratchDirectory().string() + "-pictures";
+    std::filesystem::create_directories(dir);
+    const std::string single = (dir / "single.svg").string();
+    const ProcessRun drawn = RunCli("--batch --plot '" + dir.string() + "'", input);
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, "2.62\t0.35\t0.52\t2.7\n# a comment\nundefined\n0.46\t7.69\t0.23\t7.71\n");
+    ASSERT_EQ(RunCli("--plot '" + single + "' se 100 75 50 27 5").status, 0);
+    EXPECT_EQ(ReadFile(dir / "1.svg"), ReadFile(single));
+    ASSERT_EQ(RunCli("--plot '" + single + "' pp 120 75 40 3").status, 0);
+    EXPECT_EQ(ReadFile(dir / "4.svg"), ReadFile(single));
+    EXPECT_FALSE(std::filesystem::exists(dir / "2.svg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "3.svg"));
+
+    // A picture that cannot be written is reported under its name; the answers still come.
+    const std::string missing = (dir / "missing").string();
+    const ProcessRun failed = RunCli("--batch --plot '" + missing + "'", input);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, drawn.out);
+    EXPECT_EQ(failed.err, "harmcalc-cli: " + missing + "/1.svg: No such file or directory\n" +
+                              "harmcalc-cli: " + missing + "/4.svg: No such file or directory\n");
+    std::filesystem::remove_all(dir);
+
+    for (const std::string args : {"--batch --plot -", "--batch --plot pictures a.tsv b.tsv"}) {
+        const ProcessRun usage = RunCli(args);
+        EXPECT_EQ(usage.status, 2) << args;
+        EXPECT_EQ(usage.out, "") << args;
+    }
+}
+
 TEST(Cli, EmptyBatchSucceeds) {
     const ProcessRun run = RunCli("--batch");
     EXPECT_EQ(run.status, 0);
