@@ -35,7 +35,7 @@ cmake --build "$static_build" --target harmcalc-cli >/dev/null
 shared=build/release/cli/harmcalc-cli
 static=$static_build/cli/harmcalc-cli
 floor=build/release/bench/static-hello
-readonly args="se 100 75 50 27 5"
+readonly args=(se 100 75 50 27 5)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,13 +45,13 @@ source bench/common.sh
 
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 hyperfine -N --warmup 20 --runs "$runs" --export-csv "$work/times.csv" \
-    -n shared "$shared $args" -n static "$static $args" -n floor "$floor" >/dev/null
+    -n shared "$shared ${args[*]}" -n static "$static ${args[*]}" -n floor "$floor" >/dev/null
 
 # Peak resident memory: the median of 31 runs of each.
 for name in shared static floor; do
     case $name in
-    shared) command=("$shared" $args) ;;
-    static) command=("$static" $args) ;;
+    shared) command=("$shared" "${args[@]}") ;;
+    static) command=("$static" "${args[@]}") ;;
     floor) command=("$floor") ;;
     esac
     for _ in $(seq 31); do
