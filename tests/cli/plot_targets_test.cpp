@@ -112,14 +112,15 @@ struct TargetRow {
     int status;
     std::string err;  // FILE stands for the argument
     std::function<void(const Folder&)> check;
+    bool posix_only = true;  // else the Windows build under Wine too
 };
 
 class PlotTargets : public ::testing::TestWithParam<TargetRow> {};
 
 TEST_P(PlotTargets, AreWrittenAsTheShellWould) {
-    if (!Posix())
-        GTEST_SKIP() << "POSIX names and devices";
     const auto& row = GetParam();
+    if (row.posix_only && !Posix())
+        GTEST_SKIP() << "POSIX names and devices";
     const Folder folder;
     const std::string target = row.setup(folder);
     if (target.empty())
@@ -142,10 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
         TargetRow{"Missing", [](const Folder& f) { return f.File("stage.svg"); }, 0, "",
                   [](const Folder& f) {
                       EXPECT_EQ(ReadFile(f.File("stage.svg")), ThePicture());
-                      EXPECT_EQ(StatusOf(f.File("stage.svg")).st_mode & 07777,
-                                0666 & ~CurrentUmask());
+                      if (Posix()) {
+                          EXPECT_EQ(StatusOf(f.File("stage.svg")).st_mode & 07777,
+                                    0666 & ~CurrentUmask());
+                      }
                       EXPECT_EQ(f.Names(), std::vector<std::string>{"stage.svg"});
-                  }},
+                  },
+                  false},
         TargetRow{"PrivateFileKeepsItsMode",
                   [](const Folder& f) {
                       f.Write("stage.svg", kOld);
@@ -197,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Folder& f) {
                       EXPECT_EQ(f.Names(),
                                 std::vector<std::string>{std::string(251, 'n') + ".svg"});
-                  }},
+                  },
+                  false},
         TargetRow{
             "Folder",
             [](const Folder& f) {
@@ -205,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                 return f.File("stage.svg");
             },
             1, "harmcalc-cli: FILE: Is a directory\n",
-            [](const Folder& f) { EXPECT_EQ(f.Names(), std::vector<std::string>{"stage.svg"}); }},
+            [](const Folder& f) { EXPECT_EQ(f.Names(), std::vector<std::string>{"stage.svg"}); },
+            false},
         TargetRow{"FolderWithItsSlash",
                   [](const Folder& f) {
                       std::filesystem::create_directory(f.File("sub"));
@@ -216,10 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Folder& f) {
                       EXPECT_EQ(ReadFile(f.File("sub/kept.svg")), kOld);
                       EXPECT_EQ(f.Names(), std::vector<std::string>{"sub"});
-                  }},
+                  },
+                  false},
         TargetRow{"MissingFolderWithItsSlash", [](const Folder& f) { return f.File("sub/"); }, 1,
                   "harmcalc-cli: FILE: Is a directory\n",
-                  [](const Folder& f) { EXPECT_TRUE(f.Names().empty()); }},
+                  [](const Folder& f) { EXPECT_TRUE(f.Names().empty()); }, false},
         TargetRow{"NullDevice", [](const Folder& f) { return PrivateDevice(f, "null", 3); }, 0, "",
                   [](const Folder& f) {
                       const std::string path =
@@ -394,5 +401,53 @@ TEST(CliOutput, FailedCloseOfStandardOutputIsAWriteError) {
         EXPECT_EQ(run.err, "harmcalc-cli: write error: Input/output error\n") << args;
     }
 }
+
+// Windows' null device is written in place too, not refused nor replaced.
+TEST(CliPlot, WindowsNullDevice) {
+    if (!WindowsTarget())
+        GTEST_SKIP() << "a Windows device name";
+    const ProcessRun run = RunCli("--plot NUL" + kCase);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Results("2.62", "0.35", "0.52", "2.7"));
+}
+
+struct LocaleRow {
+    std::string name;
+    std::string locale;
+};
+
+class CyrillicNames : public ::testing::TestWithParam<LocaleRow> {};
+
+// Names outside the ANSI code page, under English and Russian settings: read, written and named
+// in messages as they were typed (on Windows through the wide command line and wide calls).
+TEST_P(CyrillicNames, AreReadWrittenAndNamedWhole) {
+    const std::string& locale = GetParam().locale;
+    const Folder folder;
+    folder.Write("Кг.tsv", "se\t100\t75\t50\t27\t5\n");
+    const ProcessRun batch = RunCli("--batch " + Quoted(folder.File("Кг.tsv")), "", locale);
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, locale == "C" ? "2.62\t0.35\t0.52\t2.7\n" : "2,62\t0,35\t0,52\t2,7\n");
+
+    const ProcessRun missing = RunCli("--batch " + Quoted(folder.File("Нет.tsv")), "", locale);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "harmcalc-cli: " + folder.File("Нет.tsv") + ": No such file or directory\n");
+
+    const ProcessRun plot = RunCli("--plot " + Quoted(folder.File("Кг.svg")) + kCase, "", locale);
+    EXPECT_EQ(plot.status, 0) << plot.err;
+    EXPECT_EQ(ReadFile(folder.File("Кг.svg")), RunCli("--plot -" + kCase, "", locale).out);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Кг.svg", "Кг.tsv"}));
+
+    const ProcessRun no_folder =
+        RunCli("--plot " + Quoted(folder.File("Нет/Кг.svg")) + kCase, "", locale);
+    EXPECT_EQ(no_folder.status, 1);
+    EXPECT_EQ(no_folder.err,
+              "harmcalc-cli: " + folder.File("Нет/Кг.svg") + ": No such file or directory\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(CliNames, CyrillicNames,
+                         ::testing::Values(LocaleRow{"English", "C"},
+                                           LocaleRow{"Russian", "ru_RU.UTF-8"}),
+                         harmcalc::testing_support::ByName());
 
 }  // namespace
