@@ -491,7 +491,14 @@ bool RunInputOnThreads(InputFile& input, std::string_view name, BatchOptions opt
         if (done->failed) {
             done->ForEachLine(answer_here);
         } else {
-            out.Append(done->answers.text);
+            // Through the output's buffer a piece at a time, so that each write is one a line
+            // at a time would make: a pipe whose reader has gone then fails the same way.
+            constexpr std::size_t kPiece = 2048;
+            for (std::string_view rest = done->answers.text; !rest.empty() && !out.Failed();) {
+                const std::string_view piece = rest.substr(0, kPiece);
+                out.Append(piece);
+                rest.remove_prefix(piece.size());
+            }
             for (const auto& [line, reason] : done->diagnostics)
                 DiagnoseLine(name, line, reason);
             ok = ok && done->ok;
