@@ -101,8 +101,10 @@ winepath_of() {
 start_xvfb() {
     local dir=$1
     # Xvfb picks a free display and writes its number once it accepts connections, so parallel
-    # runs and a desktop session never collide.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -dpi 96 \
+    # runs and a desktop session never collide. -noreset: a server resets when its last client
+    # leaves and drops a client connecting meanwhile, as when one prefix's boot ends its Wine
+    # processes while the other's connect.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -dpi 96 -noreset \
         3>"$dir/display" >/dev/null 2>"$dir/xvfb.log" </dev/null &
     echo $! >"$dir/xvfb.pid"
     local pid=$!
