@@ -30,7 +30,9 @@ done
 # machine takes without timing out.
 echo "=== windows ==="
 windows_start=$SECONDS
-cmake --preset windows -DHARMCALC_WERROR=ON >/dev/null
+# The companion's contract suite runs against the .exe from the release tree's build of it.
+cmake --preset windows -DHARMCALC_WERROR=ON \
+    -DHARMCALC_HOST_CLI_TESTS="$PWD/build/release/tests/cli_tests" >/dev/null
 cmake --build --preset windows -j "$jobs"
 if ! bash tools/windows/wine-env.sh run ctest --preset windows -j 2; then
     status=1
