@@ -102,10 +102,14 @@ long SystemWrite(int fd, const char* data, std::size_t size) {
     if (count < 0) {
         const DWORD reason = GetLastError();
         // The reader of a pipe has gone: end quietly, as SIGPIPE ends the program elsewhere.
-        if (reason == ERROR_BROKEN_PIPE || reason == ERROR_NO_DATA ||
-            reason == ERROR_PIPE_NOT_CONNECTED) {
+        // Wine sometimes says so as an invalid handle, though the handle is still a pipe.
+        const bool reader_gone =
+            reason == ERROR_BROKEN_PIPE || reason == ERROR_NO_DATA ||
+            reason == ERROR_PIPE_NOT_CONNECTED ||
+            (reason == ERROR_INVALID_HANDLE &&
+             GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE);
+        if (reader_gone)
             std::_Exit(kExitReaderGone);
-        }
     }
     return count;
 }
