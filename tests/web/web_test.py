@@ -214,7 +214,8 @@ class Layout(PageTest):
         if control["points"]:
             self.assertEqual(facts["size"], f"{control['points'] * 96 / 72:g}px")
             self.assertEqual(facts["weight"], "700")
-            self.assertTrue(facts["family"].startswith('"MS Sans Serif", "Liberation Sans", Arial'),
+            # The face the windows are drawn in here, then the desktop's own.
+            self.assertTrue(facts["family"].startswith('"Liberation Sans", "MS Sans Serif", Arial'),
                             facts["family"])
         if control["kind"] in ("label", "button"):
             self.assertTrue(facts["fits"], "the caption is cut")

@@ -32,7 +32,9 @@
     const write = (pointer, bytes) => new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
     const view = () => new DataView(memory.buffer);
 
-    class HandOver extends Error {}
+    // Thrown through the module to leave main() once the first window is shown: not an Error,
+    // so that no stack is captured on the way to the first frame.
+    const kHandOver = Symbol('hand over');
     class Exit extends Error {}
 
     // The module asks for a function of the page that the page does not have.
@@ -543,7 +545,7 @@
         },
 
         hand_over() {
-            throw new HandOver();
+            throw kHandOver;
         },
     };
 
@@ -671,7 +673,7 @@
 
     const start = async () => {
         const block = document.getElementById('harmcalc-wasm');
-        const packed = decode(block.textContent.trim());
+        const packed = decode(block.textContent);
         // A module as it is (the start-up benchmark measures one) needs no inflating.
         const bytes = block.dataset.plain === undefined ? await inflate(packed) : packed;
         // Compiled at once where the browser allows it, so the first window is there for the
@@ -699,7 +701,7 @@
         try {
             program.__main_void();
         } catch (error) {
-            if (!(error instanceof HandOver))
+            if (error !== kHandOver)
                 throw error;
         }
     };
