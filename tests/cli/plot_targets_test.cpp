@@ -443,6 +443,22 @@ TEST_P(CyrillicNames, AreReadWrittenAndNamedWhole) {
     EXPECT_EQ(no_folder.status, 1);
     EXPECT_EQ(no_folder.err,
               "harmcalc-cli: " + folder.File("Нет/Кг.svg") + ": No such file or directory\n");
+
+    // The designer's family of curves, by name as from standard input.
+    const std::string curves =
+        "Ua;0;-1;-2;-3\n0;0;0;0;0\n100;2;1;0,3;0\n200;5;3,5;2;1\n"
+        "300;9;7;5;3\n400;14;11;8,5;6\n";
+    folder.Write("Кривые.csv", curves);
+    const std::string stage = " --supply 300 --load 47k --bias -1.5 --drive 1";
+    const ProcessRun named =
+        RunCli("design --curves " + Quoted(folder.File("Кривые.csv")) + stage, "", locale);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, RunCli("design --curves -" + stage, curves, locale).out);
+    const ProcessRun no_curves =
+        RunCli("design --curves " + Quoted(folder.File("Нет.csv")) + stage, "", locale);
+    EXPECT_EQ(no_curves.status, 1);
+    EXPECT_EQ(no_curves.err,
+              "harmcalc-cli: " + folder.File("Нет.csv") + ": No such file or directory\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(CliNames, CyrillicNames,
