@@ -1,8 +1,9 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@
 #include "cli/text.h"
 #include "common/regional.h"
 #include "common/std_descriptors.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -43,6 +50,15 @@ constexpr std::string_view kHelpBody =
     "se takes the five ordinates of a single-ended stage (mA); pp takes three ordinates of one\n"
     "arm of a push-pull stage and the asymmetry ROW in percent, 1 to 10 (omitted or empty for\n"
     "none). Each result is printed under its caption, one per line, separated by a tab.\n"
+    "\n"
+    "The push-pull method assumes class B: the other arm is taken as cut off at +Um/2 and\n"
+    "+Um, so the pair's five ordinates are built from the one arm's three. For a class-A or\n"
+    "AB pair read as three ordinates of one arm it is far off (an AB1 pair of 2A3 valves,\n"
+    "pp 45.61 39.85 34.55, gives Кг3 19.94 where the stage has 0.025 %).\n"
+    "\n"
+    "Results are rounded as the windows round them, not half up: cut to thousandths, then\n"
+    "to hundredths, a thousandths digit above 5 raising the last digit and one of exactly 5\n"
+    "not (Harm2 = 9.59585 shows 9.59, where half up would give 9.60).\n"
     "\n"
     "Options:\n"
     "  --batch        read cases from each FILE in turn, one per line; - or no FILE\n"
@@ -104,20 +120,28 @@ constexpr std::string_view kHelpBody =
     "  With --drive the case's coefficients at a smaller grid swing: the quartic through\n"
     "  the five ordinates gives the ordinates at 10 %, 20 %, ... 100 % of the typed swing,\n"
     "  and each goes through the windows' pass. Below 100 % it is an interpolation of the\n"
-    "  typed ordinates; beyond the typed swing nothing is known. Two comment lines, then\n"
-    "  one line per drive: the drive in percent, the four results as a window would show\n"
-    "  them (or undefined, out-of-range) and the mean current's shift in mA, separated by\n"
-    "  tabs; the 100 % line is the case itself. With --json one object per drive:\n"
-    "  drive_percent, interpolated, status, message (unless shown), texts, Harm2, Harm3,\n"
-    "  Harm4, HarmTotal and mean_shift.\n"
+    "  typed ordinates; beyond the typed swing nothing is known. The quartic cannot show\n"
+    "  crossover distortion (near class B it gives 0.07 % at 10 % drive where the stage has\n"
+    "  2.4 %), nor the moving operating point of a transformer stage (up to 23 % low at 10 %\n"
+    "  drive). Two comment lines (three for pp, whose first says what the curve cannot\n"
+    "  show), then one line per drive: the drive in percent, the four results as a window\n"
+    "  would show them (or undefined, out-of-range) and the mean current's shift in mA,\n"
+    "  separated by tabs; the 100 % line is the case itself. With --json one object per\n"
+    "  drive: drive_percent, interpolated, status, message (unless shown), texts, Harm2,\n"
+    "  Harm3, Harm4, HarmTotal and mean_shift.\n"
     "\n"
     "Picture:\n"
     "  With --plot one SVG picture of three panels: one period of the anode current with\n"
     "  the five ordinates marked, Ia0 and the mean current, the fundamental alone dashed;\n"
     "  the harmonics 1 to 4 in dB with their percentages; and Кг2, Кг3, Кг4, Кг against\n"
-    "  the drive. Numbers carry the regional separator. FILE is written whole: first\n"
-    "  under a temporary name beside it, then renamed over it, so that it is never left\n"
-    "  half-written; a case that is undefined or out of range writes no picture.\n"
+    "  the drive. Numbers carry the regional separator. FILE is written whole: a new\n"
+    "  file is made beside it and renamed over it once written, so that it is never left\n"
+    "  half-written, not even by a signal; it keeps the old file's mode (and owner, where\n"
+    "  it may). A symbolic link is followed, not replaced. A device, a FIFO and a file\n"
+    "  with other hard links are written in place, so that the links all keep the picture;\n"
+    "  standard output by name (/dev/stdout) gets the picture before the results. A file\n"
+    "  you may not write is refused, as the shell refuses it. A case that is undefined or\n"
+    "  out of range writes no picture.\n"
     "\n"
     "Exit status:\n"
     "  0      the results were written; in a batch, also when lines are undefined or\n"
@@ -254,6 +278,36 @@ int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescript
     return Finish(out, kExitOk);
 }
 
+#ifdef _WIN32
+// The arguments as UTF-8, from the wide command line, so that a name outside the ANSI code page
+// arrives whole.
+std::vector<std::string> WideArguments() {
+    int count = 0;
+    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i)
+        args.push_back(harmcalc::cli::Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+#endif
+
+struct FreeMemory {
+    void operator()(void* memory) const { std::free(memory); }
+};
+
+// The exit status once standard output is closed: a failure there is a write error too.
+int CloseOutput(const harmcalc::cli::Output& out, harmcalc::ClosedStandardDescriptors closed,
+                int status) {
+    if (out.Failed() || closed.output)
+        return status;
+    if (const int error = harmcalc::cli::CloseStandardOutput(); error != 0) {
+        harmcalc::cli::Diagnose({"write error: ", harmcalc::cli::Reason(error)});
+        return kExitFailed;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -261,16 +315,38 @@ int main(int argc, char* argv[]) {
     const harmcalc::ClosedStandardDescriptors closed = harmcalc::ReopenClosedStandardDescriptors();
     harmcalc::cli::UseBinaryStandardStreams();
     // Whatever fails, the program ends with a message and with the answers it has, never by an
-    // abort: a batch answers a line that memory cannot hold itself, this is for the rest.
-    std::optional<harmcalc::cli::Output> out;
+    // abort: a batch answers a line that memory cannot hold itself, this is for the rest. The
+    // output is made without throwing, so that it speaks even when nothing could be thrown.
+    harmcalc::cli::Output out(closed.output);
+    int status = kExitFailed;
     try {
-        out.emplace(closed.output);
-        const std::vector<std::string_view> args(argv + 1, argv + argc);
-        return Run(args, closed, *out);
+#ifdef _WIN32
+        (void)argc;
+        (void)argv;
+        const std::vector<std::string> wide = WideArguments();
+        const std::vector<std::string_view> args(wide.begin(), wide.end());
+#else
+        // Not even a throw may be possible when memory is this short: asked of malloc, as even
+        // the non-throwing new throws inside.
+        const auto count = static_cast<std::size_t>(argc > 0 ? argc - 1 : 0);
+        const std::unique_ptr<void, FreeMemory> held(
+            std::malloc(sizeof(std::string_view) * (count + 1)));
+        if (!held) {
+            harmcalc::cli::Diagnose("out of memory");
+            return CloseOutput(out, closed, Finish(out, kExitFailed));
+        }
+        auto* const views = static_cast<std::string_view*>(held.get());
+        for (std::size_t i = 0; i < count; ++i)
+            new (views + i) std::string_view(argv[i + 1]);
+        const std::span<const std::string_view> args(views, count);
+#endif
+        status = Run(args, closed, out);
     } catch (const std::bad_alloc&) {
         harmcalc::cli::Diagnose("out of memory");
+        status = Finish(out, kExitFailed);
     } catch (const std::exception& error) {
         harmcalc::cli::Diagnose({"internal error: ", error.what()});
+        status = Finish(out, kExitFailed);
     }
-    return out ? Finish(*out, kExitFailed) : kExitFailed;
+    return CloseOutput(out, closed, status);
 }

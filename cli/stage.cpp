@@ -2,13 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "calc/display_path.h"
@@ -18,17 +13,6 @@
 #include "cli/single.h"
 #include "cli/text.h"
 #include "common/captions.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace harmcalc::cli {
 
@@ -69,34 +53,6 @@ std::string CurrentText(double value, std::string_view decimal_separator) {
     return text == "-0" ? "0" : text;
 }
 
-#ifdef _WIN32
-int OpenNew(const std::string& path) {
-    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-long WriteSome(int fd, const char* data, std::size_t size) {
-    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
-}
-int CloseFile(int fd) {
-    return _close(fd);
-}
-unsigned long ProcessNumber() {
-    return static_cast<unsigned long>(_getpid());
-}
-#else
-int OpenNew(const std::string& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-long WriteSome(int fd, const char* data, std::size_t size) {
-    return static_cast<long>(write(fd, data, size));
-}
-int CloseFile(int fd) {
-    return close(fd);
-}
-unsigned long ProcessNumber() {
-    return static_cast<unsigned long>(getpid());
-}
-#endif
-
 }  // namespace
 
 void AppendStageJson(std::string& object, const StageAnalysis& s) {
@@ -128,12 +84,14 @@ void AppendStageJson(std::string& object, const StageAnalysis& s) {
     number("harm2_to_harm3", s.second_to_third);
 }
 
-void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
+void WriteDriveCurve(const StageAnalysis& analysis, bool push_pull, bool json, Output& out,
                      std::string_view decimal_separator) {
     const auto rows = DriveCurve(analysis, kDriveSteps, decimal_separator);
     std::string line;
     if (!json) {
-        line =
+        if (push_pull)
+            line = kPushPullDriveLimits;
+        line +=
             "# below 100 % the ordinates are interpolated: the quartic through the typed ones\n"
             "# drive (%)";
         for (const std::string_view caption : kResultCaptions) {
@@ -145,9 +103,11 @@ void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const DriveRow& row = rows[k];
-        const std::string percent = std::to_string((k + 1) * 100 / rows.size());
+        const std::size_t percent = (k + 1) * 100 / rows.size();
         if (json) {
-            line = "{\"drive_percent\":" + percent;
+            // A number like every other: with a fraction.
+            line = "{\"drive_percent\":";
+            AppendJsonNumber(line, static_cast<double>(percent));
             line += ",\"interpolated\":";
             line += row.drive == 1.0 ? "false" : "true";
             line += ",\"status\":";
@@ -178,7 +138,7 @@ void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
             }
             line += "}\n";
         } else {
-            line = percent;
+            line = std::to_string(percent);
             if (row.status == PassStatus::Shown) {
                 for (const std::string& text : row.texts) {
                     line += '\t';
@@ -212,53 +172,6 @@ plot::StageCase TypedCase(Kind kind, std::span<const std::string_view> values) {
     return c;
 }
 
-std::optional<std::string> WriteFileWhole(const std::string& path, std::string_view bytes) {
-    // A name of its own beside the file, so that the rename stays within one file system.
-    const auto seed = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        std::array<char, 24> suffix{};
-        const unsigned long long tag = (seed + attempt * 7919ULL) ^ (ProcessNumber() << 20U);
-        const auto end =
-            std::to_chars(suffix.data(), suffix.data() + suffix.size(), tag % 0xFFFFFFFFULL, 36)
-                .ptr;
-        temporary = path + ".tmp-" + std::string(suffix.data(), end);
-        fd = OpenNew(temporary);
-        if (fd < 0 && errno != EEXIST)
-            return std::string(Reason(errno));
-    }
-    if (fd < 0)
-        return std::string(Reason(EEXIST));
-
-    const auto discard = [&](int error) {
-        std::remove(temporary.c_str());
-        return std::string(Reason(error));
-    };
-    while (!bytes.empty()) {
-        const long written = WriteSome(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            CloseFile(fd);
-            return discard(error);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (CloseFile(fd) != 0)
-        return discard(errno);
-    // Replaces path at once (std::filesystem::rename replaces an existing file on Windows too).
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        return error.message();
-    }
-    return std::nullopt;
-}
-
 int RunStageForm(Kind kind, const Ordinates& ordinates, std::span<const std::string_view> values,
                  const StageRequest& request, Output& out, std::string_view decimal_separator) {
     const StageAnalysis analysis = AnalyzeStage(ordinates);
@@ -275,16 +188,19 @@ int RunStageForm(Kind kind, const Ordinates& ordinates, std::span<const std::str
             out.Append(svg);
             return kExitOk;
         }
-        if (const auto error = WriteFileWhole(*request.plot, svg)) {
+        if (IsStandardOutput(*request.plot)) {
+            // In step with the results that follow it there.
+            out.Append(svg);
+        } else if (const int error = WriteFileWhole(*request.plot, svg); error != 0) {
             // As a batch names its files: the whole name, escaped.
             std::string message;
             AppendEscaped(message, *request.plot);
-            Diagnose(message + ": " + *error);
+            Diagnose({message, ": ", Reason(error)});
             return kExitFailed;
         }
     }
     if (request.drive) {
-        WriteDriveCurve(analysis, request.json, out, decimal_separator);
+        WriteDriveCurve(analysis, kind == Kind::PushPull, request.json, out, decimal_separator);
     } else {
         (void)WriteSingleCase(kind, ordinates, request.json, out, decimal_separator);
     }

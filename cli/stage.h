@@ -23,20 +23,20 @@ void AppendStageJson(std::string& object, const StageAnalysis& analysis);
 // The drive curve's steps: every 10 % of the typed swing.
 inline constexpr std::size_t kDriveSteps = 10;
 
-// The drive curve of a case with an analysis: a header comment line and one tab-separated line
-// per drive (percent, the four results as shown, dI in mA), or one JSON object per drive.
-void WriteDriveCurve(const StageAnalysis& analysis, bool json, Output& out,
+// What the drive curve of a push-pull stage cannot show, the first line above its table.
+inline constexpr std::string_view kPushPullDriveLimits =
+    "# push-pull: no crossover distortion and no moving operating point are in this curve; "
+    "near class B a real pair distorts far more at small drive\n";
+
+// The drive curve of a case with an analysis: header comment lines (for push-pull its limits
+// first) and one tab-separated line per drive (percent, the four results as shown, dI in mA),
+// or one JSON object per drive.
+void WriteDriveCurve(const StageAnalysis& analysis, bool push_pull, bool json, Output& out,
                      std::string_view decimal_separator);
 
 // The case as typed, for the picture's caption: the operands after the kind, read as ParseCase
 // reads them. Precondition: ParseCase accepted them.
 [[nodiscard]] plot::StageCase TypedCase(Kind kind, std::span<const std::string_view> values);
-
-// Writes bytes to path through a temporary file in the same folder, renamed over path once all
-// is written and closed; on any failure the temporary file is removed, path is left as it was
-// and the reason is returned.
-[[nodiscard]] std::optional<std::string> WriteFileWhole(const std::string& path,
-                                                        std::string_view bytes);
 
 struct StageRequest {
     bool json = false;

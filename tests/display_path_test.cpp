@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"LeadingZerosDoNotCount", "00000000000000000000012.5", 12.5},
         FieldCase{"TwentyTwoDecimals", "0.0000000000000000000001", 1e-22},
         FieldCase{"TwentyThreeDecimals", "0.00000000000000000000001", 1e-23},
-        FieldCase{"NegativeZeroWithDecimals", "-0.000", -0.0}),
+        FieldCase{"NegativeZeroWithDecimals", "-0.000", -0.0},
+        // Twenty digits are more than 64 bits hold: the value, not what is left after a wrap.
+        FieldCase{"TwentyDigitsDoNotWrap", "18446744073709551617", 18446744073709551616.0}),
     testing_support::ByName());
 
 struct StrictCase {
@@ -187,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"NegativeLastProductBelowTwoToThe23", -8388.607F, -8388.61F, "-8388.61",
                   "-8388,61"},
         RoundCase{"AtTheExactLimit", 16777.216F, 16777.22F, "16777.22", "16777,22"},
-        RoundCase{"FarAboveTheExactLimit", 1e30F, 1e30F, "1E+30", "1E+30"}),
+        RoundCase{"FarAboveTheExactLimit", 1e30F, 1e30F, "1E+30", "1E+30"},
+        // The help's example of the legacy rule: half up would give 9.6.
+        RoundCase{"LegacyNotHalfUp", 9.59585F, 9.59F, "9.59", "9,59"},
+        // Below zero the hundredths are the floor's, and the digit after it counts from there.
+        RoundCase{"NegativeDigitThreeAfterTheFloor", -0.017F, -0.02F, "-0.02", "-0,02"}),
     testing_support::ByName());
 
 // Steps 2 to 6 as whole-number arithmetic on the thousandths count n: k = floor(n / 10), plus one

@@ -223,6 +223,16 @@ TEST_P(Waveform, IsTheFourierSeriesBetweenTheOrdinates) {
     }
 }
 
+// Every row with a quiescent current has the shift as its percentage, whatever its sign (the
+// Negative row's Ia0 is below zero).
+TEST_P(Waveform, MeanShiftIsAPercentageOfTheQuiescentCurrent) {
+    const StageAnalysis s = AnalyzeStage(GetParam().input);
+    ASSERT_EQ(s.status, PassStatus::Shown);
+    ASSERT_NE(s.ordinates.Ia0, 0.0);
+    ASSERT_TRUE(s.mean_shift_percent);
+    EXPECT_EQ(*s.mean_shift_percent, (s.mean_shift / s.ordinates.Ia0) * 100.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stage, Waveform,
     ::testing::Values(OrdinatesRow{"SingleEnded", {100, 75, 50, 27, 5}},

@@ -70,6 +70,11 @@ const harmcalc::plot::StageCase kPushPull{true, {120, 75, 40, 0, 0}, 2};
 const std::string kDriveHeader =
     "# below 100 % the ordinates are interpolated: the quartic through the typed ones\n"
     "# drive (%)\tКг2 (%)\tКг3 (%)\tКг4 (%)\tКг (%)\tΔI (mA)\n";
+// A push-pull stage's curve says first what it cannot show.
+const std::string kPushPullDriveHeader =
+    "# push-pull: no crossover distortion and no moving operating point are in this curve; near "
+    "class B a real pair distorts far more at small drive\n" +
+    kDriveHeader;
 
 TEST(StageCli, DriveCurveOfTheReadmeCase) {
     const ProcessRun run = RunCli("--drive se 100 75 50 27 5");
@@ -93,7 +98,7 @@ TEST(StageCli, DriveCurveOfTheReadmeCase) {
 TEST(StageCli, DriveCurveWithTheUsersSeparator) {
     const ProcessRun run = RunCli("--drive pp 120 75 40 3", "", "ru_RU.UTF-8");
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.out.substr(0, kDriveHeader.size()), kDriveHeader);
+    ASSERT_EQ(run.out.substr(0, kPushPullDriveHeader.size()), kPushPullDriveHeader);
     EXPECT_NE(run.out.find("\n50\t0,1\t1,64\t0,02\t1,64\t-0,09375\n"), std::string::npos)
         << run.out;
     // The full drive is the pass itself.
@@ -114,11 +119,11 @@ TEST(StageCli, DriveCurveAsJsonLines) {
     }
     ASSERT_EQ(lines.size(), 10U);
     const std::string first =
-        "{\"drive_percent\":10,\"interpolated\":true,\"status\":\"shown\",\"texts\":[\"0,46\"";
+        "{\"drive_percent\":10.0,\"interpolated\":true,\"status\":\"shown\",\"texts\":[\"0,46\"";
     EXPECT_EQ(lines[0].substr(0, first.size()), first);
     EXPECT_EQ(
         lines[9],
-        "{\"drive_percent\":100,\"interpolated\":false,\"status\":\"shown\",\"texts\":[\"2,62\","
+        "{\"drive_percent\":100.0,\"interpolated\":false,\"status\":\"shown\",\"texts\":[\"2,62\","
         "\"0,35\",\"0,52\",\"2,7\"],\"Harm2\":2.6223776223776225,\"Harm3\":"
         "0.34965034965034963,\"Harm4\":0.5244755244755245,\"HarmTotal\":2.6970714371576068,"
         "\"mean_shift\":1.5}");
@@ -180,7 +185,7 @@ TEST(StageCli, PictureToAFileBesideTheResults) {
 
     const ProcessRun drive = RunCli("--drive --plot '" + file + "' pp 120 75 40 3");
     EXPECT_EQ(drive.status, 0);
-    EXPECT_EQ(drive.out.substr(0, kDriveHeader.size()), kDriveHeader);
+    EXPECT_EQ(drive.out.substr(0, kPushPullDriveHeader.size()), kPushPullDriveHeader);
     EXPECT_EQ(ReadFile(file), Picture(kPushPull, "."));
 }
 
@@ -267,7 +272,10 @@ TEST_P(PictureFailures, LeaveNoFile) {
     const ProcessRun run = RunCli(args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.substr(0, c.err_start.size()), c.err_start) << run.err;
+    std::string err_start = c.err_start;
+    if (const std::size_t file = err_start.find("FILE"); file != std::string::npos)
+        err_start.replace(file, 4, folder.File("stage.svg"));
+    EXPECT_EQ(run.err.substr(0, err_start.size()), err_start) << run.err;
     EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -281,7 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"BadRow", "--plot FILE pp 1 2 3 11", 2, "harmcalc-cli: row must be"},
         FailureRow{"Strict", "--strict --plot FILE se 1 2 3 4 5O", 2, "harmcalc-cli: IAMIN"},
         FailureRow{"WithBatch", "--batch --plot FILE", 2, "harmcalc-cli: --drive and --plot"},
-        FailureRow{"NoFolder", "--plot FILE/inside.svg se 100 75 50 27 5", 1, "harmcalc-cli: /"}),
+        // The whole message: the name and the system's reason.
+        FailureRow{"NoFolder", "--plot FILE/inside.svg se 100 75 50 27 5", 1,
+                   "harmcalc-cli: FILE/inside.svg: No such file or directory\n"}),
     harmcalc::testing_support::ByName{});
 
 TEST(StageCli, PictureOverAFolderFailsAndKeepsIt) {

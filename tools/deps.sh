@@ -19,7 +19,8 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
     locales ngspice
     libjpeg-turbo-progs
-    clang lld llvm wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32
+    # The page's toolchain (cmake/wasm32-wasi.cmake) names these packages' files by their paths.
+    clang-14 lld-14 llvm-14 wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
     chromium chromium-driver python3-selenium
 )
 # Wine's recommends pull in a desktop's worth of libraries it does not need here.

@@ -3,6 +3,9 @@
 # benchmarks, whose libraries only the test command installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Only the system's own tools: whatever a user put in /usr/local or a home folder (another
+# compiler, Python or CMake) must not decide what is built or how it is tested.
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 
 bash tools/deps.sh build
 cmake --preset release -B build/app -DHARMCALC_BUILD_TESTS=OFF -DHARMCALC_BUILD_BENCH=OFF >/dev/null

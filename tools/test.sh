@@ -4,6 +4,9 @@
 # Exits non-zero if anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Only the system's own tools: whatever a user put in /usr/local or a home folder (another
+# compiler, Python or CMake) must not decide what is built or how it is tested.
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 
 bash tools/deps.sh test
 

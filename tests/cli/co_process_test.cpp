@@ -6,6 +6,7 @@
 #ifndef _WIN32
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -29,8 +30,11 @@ class CoProcess {
         int from_child[2];
         if (pipe(to_child) != 0 || pipe(from_child) != 0)
             return;
+        // A companion that has died must fail the test, not end it.
+        signal(SIGPIPE, SIG_IGN);
         pid_ = fork();
         if (pid_ == 0) {
+            signal(SIGPIPE, SIG_DFL);
             dup2(to_child[0], 0);
             dup2(from_child[1], 1);
             close(to_child[0]);
@@ -63,6 +67,18 @@ class CoProcess {
             if (count <= 0)
                 return;
             text.remove_prefix(static_cast<std::size_t>(count));
+        }
+    }
+
+    // Sends text and waits until the companion has read all of it, so that its next read
+    // starts where this text ends.
+    void SendAsOneRead(std::string_view text) const {
+        Send(text);
+        for (;;) {
+            int unread = 0;
+            if (ioctl(input_, FIONREAD, &unread) != 0 || unread == 0)
+                return;
+            poll(nullptr, 0, 1);
         }
     }
 
@@ -135,6 +151,40 @@ TEST(CliCoProcess, AnswersInJsonToo) {
     cli.Send("pp\t120\t75\t40\n");
     EXPECT_EQ(cli.ReadLine().rfind("{\"kind\":\"pp\",\"status\":\"shown\"", 0), 0U);
     EXPECT_EQ(cli.Finish(), 0);
+}
+
+// A byte-order mark split across reads is skipped all the same, and the line feed after it
+// still ends a line.
+TEST(CliCoProcess, ByteOrderMarkSplitAcrossReads) {
+    {
+        CoProcess cli("--batch");
+        ASSERT_TRUE(cli.Started());
+        cli.SendAsOneRead("\xEF");
+        cli.SendAsOneRead("\xBB\xBF");
+        cli.Send("se\t100\t75\t50\t27\t5\n");
+        EXPECT_EQ(cli.ReadLine(), "2.62\t0.35\t0.52\t2.7\n");
+        EXPECT_EQ(cli.Finish(), 0);
+    }
+    {
+        CoProcess cli("--batch");
+        ASSERT_TRUE(cli.Started());
+        cli.SendAsOneRead("\xEF\xBB");
+        cli.Send("\xBF\nse\t100\t75\t50\t27\t5\n");
+        EXPECT_EQ(cli.ReadLine(), "\n");
+        EXPECT_EQ(cli.ReadLine(), "2.62\t0.35\t0.52\t2.7\n");
+        EXPECT_EQ(cli.Finish(), 0);
+    }
+}
+
+// Once its answers cannot be written, the batch ends at once, with its input still open.
+TEST(CliCoProcess, WriteErrorEndsTheBatchWhileTheInputIsOpen) {
+    CoProcess cli("--batch 2>&1 >/dev/full");
+    ASSERT_TRUE(cli.Started());
+    cli.Send("se\t100\t75\t50\t27\t5\n");
+    EXPECT_EQ(cli.ReadLine(), "harmcalc-cli: write error: No space left on device\n");
+    // The companion has gone: its end of the pipe is closed.
+    EXPECT_EQ(cli.ReadLine(), "<end> ");
+    EXPECT_EQ(cli.Finish(), 1);
 }
 
 #endif

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/cli/run_cli.h"
 
@@ -58,6 +59,80 @@ TEST(CliMemory, LineTooLongToHoldIsAnErrorAndTheBatchGoesOn) {
     EXPECT_EQ(unlimited.status, 0) << unlimited.err;
     EXPECT_EQ(unlimited.out, std::string(kSingleEndedAnswer) + "# before\n" +
                                  std::string(kSingleEndedAnswer) + std::string(kPushPullAnswer));
+}
+
+// A line just longer than 64 MiB, under a limit of the address space of twice its length and
+// room for the program itself: the buffer that holds it must never be held beside the one it
+// grows from.
+TEST(CliMemory, LongLineNeedsLessThanTwiceItsLength) {
+    if (!CanLimitTheCompanion())
+        GTEST_SKIP() << "no address-space limit under Wine or AddressSanitizer";
+    const std::filesystem::path dir = ScratchDirectory().string() + "-long-line";
+    std::filesystem::create_directories(dir);
+    const auto cases = dir / "cases.tsv";
+    constexpr std::size_t kLine = (std::size_t{64} << 20) + 1;
+    {
+        std::ofstream file(cases, std::ios::binary);
+        file << LongCase(kLine - LongCase(0).size()) << kPushPullLine;
+    }
+    // The program's own floor is about 6 MB (the loader and the libraries).
+    const std::string limit = std::to_string((2 * kLine >> 10) + 16384);
+    const ProcessRun run =
+        RunWith({"--batch '" + cases.string() + "'", "", "C", "", "", "ulimit -v " + limit + "; "});
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(kSingleEndedAnswer) + std::string(kPushPullAnswer));
+}
+
+// From where the loader cannot even map the libraries upwards, every form either does its work
+// or ends with a message: never by an abort, whatever limit is hit first.
+TEST(CliMemory, EveryAddressSpaceLimitEndsWithAnAnswerOrAMessage) {
+    if (!CanLimitTheCompanion())
+        GTEST_SKIP() << "no address-space limit under Wine or AddressSanitizer";
+    const std::filesystem::path dir = ScratchDirectory().string() + "-limits";
+    std::filesystem::create_directories(dir);
+    const std::string picture = (dir / "stage.svg").string();
+    const std::vector<std::string> forms = {"--help", "se 100 75 50 27 5", "--batch --json",
+                                            "--drive pp 120 75 40 3",
+                                            "--plot '" + picture + "' se 100 75 50 27 5"};
+    bool loaded = false;
+    bool answered = false;
+    for (int limit = 3000; limit <= 9000 && !answered; limit += 40) {
+        for (const std::string& args : forms) {
+            const ProcessRun run = RunWith({args, std::string(kSingleEndedLine), "C", "", "",
+                                            "ulimit -v " + std::to_string(limit) + "; "});
+            SCOPED_TRACE(std::to_string(limit) + " KB: " + args + "\n" + run.err);
+            if (run.status == 127 && !loaded) {
+                // The loader's floor: the program never started.
+                EXPECT_NE(run.err.find("error while loading shared libraries"), std::string::npos);
+                continue;
+            }
+            loaded = true;
+            if (run.status == 0) {
+                answered = answered || args == forms.back();
+                continue;
+            }
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("harmcalc-cli: "), std::string::npos);
+            EXPECT_EQ(run.err.find("terminate"), std::string::npos);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(answered);
+}
+
+std::string ManyShortLines(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += kSingleEndedLine;
+    return text;
+}
+
+std::string ManyShortAnswers(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += kSingleEndedAnswer;
+    return text;
 }
 
 // Allocations of 100 000 bytes and more fail: the reader's buffer cannot grow past 64 KiB.
@@ -110,6 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
             "values and an optional row, got 1 values\"}\n",
             "harmcalc-cli: <stdin>:1: line too long to hold in memory\n"
             "harmcalc-cli: <stdin>:2: pp takes 3 values and an optional row, got 1 values\n"},
+        // Megabytes of short lines: the buffer is used again, never grown.
+        MemoryCase{"ManyShortLines", "--batch", ManyShortLines(200000), 0, ManyShortAnswers(200000),
+                   ""},
         // Ten thousand operands take more than the limit to list.
         MemoryCase{"SingleForm", ManyOperands(), "", 1, "", "harmcalc-cli: out of memory\n"}),
     harmcalc::testing_support::ByName());

@@ -70,6 +70,10 @@ std::string FailLargeAllocationsLibrary() {
     return HARMCALC_CLI_FAIL_LARGE_ALLOCATIONS;
 }
 
+std::string FileFaultsLibrary() {
+    return HARMCALC_CLI_FILE_FAULTS;
+}
+
 int ExitStatus(int raw) {
 #ifdef _WIN32
     return raw;

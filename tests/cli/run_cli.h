@@ -36,6 +36,8 @@ bool AddressSanitizerBuild();
 // standard error (record_writes.cpp), one fails large allocations (fail_large_allocations.cpp).
 std::string RecordWritesLibrary();
 std::string FailLargeAllocationsLibrary();
+// The third (file_faults.cpp) holds a file's write, refuses unnamed files or fails a close.
+std::string FileFaultsLibrary();
 
 // The exit status of a std::system call, or -1 when the command did not exit.
 int ExitStatus(int raw);

@@ -29,6 +29,14 @@
     class HandOver extends Error {}
     class Exit extends Error {}
 
+    // The module asks for a function of the page that the page does not have.
+    class MissingImports extends Error {
+        constructor(names) {
+            super(`the page lacks ${names.join(', ')}`);
+            this.names = names;
+        }
+    }
+
     // A program that stops for any reason but End says so rather than leave a dead panel.
     const fail = (error) => {
         ended = true;
@@ -38,7 +46,14 @@
             if (form.stage)
                 form.stage.section.hidden = true;
         }
-        document.getElementById('harmcalc-failed').hidden = false;
+        const notice = document.getElementById('harmcalc-failed');
+        if (error instanceof MissingImports) {
+            const detail = document.createElement('span');
+            detail.className = 'failed-detail';
+            detail.textContent = ` Странице не хватает функций: ${error.names.join(', ')}.`;
+            notice.insertBefore(detail, notice.querySelector('a'));
+        }
+        notice.hidden = false;
         console.error(error);
     };
 
@@ -413,10 +428,15 @@
     };
 
     // The little of WASI that the C and C++ libraries ask for: one argument, the program's
-    // name; the three standard descriptors open, writing to the console; no files.
+    // name; the three standard descriptors open, writing to the console; no files. Any other
+    // WASI function the module names answers "not supported", as a system without it would:
+    // the list below is the one the build checks the module against, and start() fills in
+    // whatever a module built elsewhere adds to it.
     const kSuccess = 0;
     const kBadDescriptor = 8;
+    const kNotSupported = 52;
     const kIllegalSeek = 70;
+    const kUnsupportedWasi = ['fd_fdstat_set_flags'];
     const kProgramName = encoder.encode('harmcalc\0');
     const wasi = {
         args_sizes_get(countPointer, sizePointer) {
@@ -472,6 +492,27 @@
         },
     };
 
+    // What the module asks for, from what the page has: a WASI function the bridge lacks
+    // answers "not supported"; anything else missing stops the page with its names.
+    const importsOf = (module) => {
+        const given = { harmcalc: bridge, wasi_snapshot_preview1: { ...wasi } };
+        for (const name of kUnsupportedWasi)
+            given.wasi_snapshot_preview1[name] ??= () => kNotSupported;
+        const missing = [];
+        for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
+            const space = given[from];
+            if (space && typeof space[name] === 'function')
+                continue;
+            if (from === 'wasi_snapshot_preview1' && kind === 'function')
+                space[name] = () => kNotSupported;
+            else
+                missing.push(`${from}.${name}`);
+        }
+        if (missing.length > 0)
+            throw new MissingImports(missing);
+        return given;
+    };
+
     const decode = (encoded) => {
         if (typeof Uint8Array.fromBase64 === 'function')
             return Uint8Array.fromBase64(encoded);
@@ -511,16 +552,24 @@
     const start = async () => {
         const packed = decode(document.getElementById('harmcalc-wasm').textContent.trim());
         const bytes = await inflate(packed);
-        const imports = { harmcalc: bridge, wasi_snapshot_preview1: wasi };
         // Compiled at once where the browser allows it, so the first window is there for the
         // first frame; else in the background.
-        let instance;
+        let module;
         try {
-            instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+            module = new WebAssembly.Module(bytes);
         } catch (error) {
             if (!(error instanceof RangeError))
                 throw error;
-            ({ instance } = await WebAssembly.instantiate(bytes, imports));
+            module = await WebAssembly.compile(bytes);
+        }
+        const imports = importsOf(module);
+        let instance;
+        try {
+            instance = new WebAssembly.Instance(module, imports);
+        } catch (error) {
+            if (!(error instanceof RangeError))
+                throw error;
+            instance = await WebAssembly.instantiate(module, imports);
         }
         memory = instance.exports.memory;
         instance.exports._initialize();

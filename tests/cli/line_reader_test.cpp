@@ -1,0 +1,153 @@
+// The batch's line reader however its input arrives: whole, split in two at every byte, one byte
+// at a time, and in random packets, it must give the same lines, so that no boundary is special.
+
+#include <gtest/gtest.h>
+
+#include "tests/test_names.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/io.h"
+
+namespace {
+
+using harmcalc::testing_support::PrintTo;
+
+// The input in pieces of the given sizes, one piece a read at most.
+class PacketSource final : public harmcalc::cli::ByteSource {
+  public:
+    PacketSource(std::string_view text, std::vector<std::size_t> pieces)
+        : text_(text), pieces_(std::move(pieces)) {}
+
+    long Read(char* data, std::size_t size) override {
+        if (at_ == text_.size())
+            return 0;
+        std::size_t piece = text_.size() - at_;
+        if (next_ < pieces_.size())
+            piece = std::min(piece, pieces_[next_]);
+        if (piece > size) {
+            // The rest of this piece comes with the next read.
+            if (next_ < pieces_.size())
+                pieces_[next_] -= size;
+            piece = size;
+        } else {
+            ++next_;
+        }
+        std::copy_n(text_.data() + at_, piece, data);
+        at_ += piece;
+        return static_cast<long>(piece);
+    }
+    bool MayWait() const override { return false; }
+    int Error() const override { return 0; }
+
+  private:
+    std::string_view text_;
+    std::vector<std::size_t> pieces_;
+    std::size_t at_ = 0;
+    std::size_t next_ = 0;
+};
+
+// What the lines must be, found the plain way.
+std::vector<std::string> ExpectedLines(std::string_view text) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kMark))
+        text.remove_prefix(kMark.size());
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t feed = text.find('\n');
+        lines.emplace_back(text.substr(0, feed));
+        text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadLines(std::string_view text, std::vector<std::size_t> pieces) {
+    PacketSource source(text, std::move(pieces));
+    harmcalc::cli::Output out(false);
+    harmcalc::cli::LineReader reader(source, out);
+    std::vector<std::string> lines;
+    while (const auto line = reader.Next()) {
+        EXPECT_TRUE(line->held);
+        lines.emplace_back(line->text);
+    }
+    EXPECT_EQ(reader.Error(), 0);
+    return lines;
+}
+
+// The cases of the batch's own table, as a script would send them.
+const std::string kBatchTable =
+    "se\t100\t75\t50\t27\t5\n"
+    "pp\t120\t75\t40\t3\n"
+    "pp\t120\t75\t40\t\n"
+    "se\t10\t10\t10\t10\t10\n"
+    "se\t1e400\t75\t50\t27\t5\n"
+    "xx\t1\n"
+    "se\t1\t2\n"
+    "pp\t120\t75\t40\t11\n"
+    "pp\t120\t75\t40\n"
+    "pp\t120\t75\n"
+    "\n"
+    "# a comment\tand a tab\n"
+    "se\t120\t90\t55\t25\t2\r\n"
+    "se\t1e-162\t0\t0\t0\t0\n"
+    "pp\t80\t50\t30\t5";
+
+std::string ManyShortLines() {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += i % 3 == 0 ? "se\t100\t75\t50\t27\t5\n" : "pp\t120\t75\t40\t3\n";
+    return text;
+}
+
+struct SplitCase {
+    std::string name;
+    std::string input;
+};
+
+class SplitReads : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitReads, GiveTheSameLines) {
+    const std::string& input = GetParam().input;
+    const std::vector<std::string> expected = ExpectedLines(input);
+    EXPECT_EQ(ReadLines(input, {}), expected) << "whole";
+    EXPECT_EQ(ReadLines(input, std::vector<std::size_t>(input.size(), 1)), expected)
+        << "one byte at a time";
+    if (input.size() <= 2000) {
+        for (std::size_t first = 1; first < input.size(); ++first)
+            EXPECT_EQ(ReadLines(input, {first}), expected) << "first piece of " << first;
+    }
+    std::mt19937 random(2026);
+    for (int run = 0; run < 40; ++run) {
+        // Small packets for some runs, large ones for others.
+        const std::size_t largest = run % 2 == 0 ? 7 : std::max<std::size_t>(input.size() / 5, 2);
+        std::uniform_int_distribution<std::size_t> size(1, largest);
+        std::vector<std::size_t> pieces;
+        for (std::size_t total = 0; total < input.size(); total += pieces.back())
+            pieces.push_back(size(random));
+        EXPECT_EQ(ReadLines(input, pieces), expected) << "random run " << run;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliLineReader, SplitReads,
+    ::testing::Values(
+        SplitCase{"BatchTable", kBatchTable},
+        SplitCase{"BatchTableAfterAMark", "\xEF\xBB\xBF" + kBatchTable},
+        SplitCase{"MarkThenCase", "\xEF\xBB\xBFse\t100\t75\t50\t27\t5\n"},
+        SplitCase{"MarkThenEmptyLine", "\xEF\xBB\xBF\nse\t100\t75\t50\t27\t5\n"},
+        SplitCase{"MarkAlone", "\xEF\xBB\xBF"}, SplitCase{"HalfAMark", "\xEF\xBB"},
+        SplitCase{"HalfAMarkThenLine", "\xEF\xBB\nse\n"},
+        SplitCase{"MarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBFse\n"},
+        SplitCase{"LineFeedsOnly", "\n\n\n"},
+        // Longer than the buffer: the reader grows it and moves the rest of a line to its front.
+        SplitCase{"LongLineAmongShortOnes", kBatchTable + "\nse\t" + std::string(200000, ' ') +
+                                                "100\t75\t50\t27\t5\n" + kBatchTable},
+        SplitCase{"ManyShortLines", ManyShortLines()}),
+    harmcalc::testing_support::ByName());
+
+}  // namespace
