@@ -877,8 +877,8 @@ int RunDesign(std::span<const std::string_view> given, bool input_closed, Output
                                          ? std::string_view("Rk")
                                          : design::SweepName(q),
                                      ohms ? "Ом" : "В", valve_name, separator);
-            if (const auto error = WriteFileWhole(*r.plot, svg)) {
-                Diagnose(EscapedName(*r.plot) + ": " + *error);
+            if (const int error = WriteFileWhole(*r.plot, svg); error != 0) {
+                Diagnose({EscapedName(*r.plot), ": ", Reason(error)});
                 return kExitFailed;
             }
         }
@@ -901,8 +901,8 @@ int RunDesign(std::span<const std::string_view> given, bool input_closed, Output
     if (r.plot) {
         std::string svg;
         plot::AppendCharacteristicsPicture(svg, d, valve_name, separator);
-        if (const auto error = WriteFileWhole(*r.plot, svg)) {
-            Diagnose(EscapedName(*r.plot) + ": " + *error);
+        if (const int error = WriteFileWhole(*r.plot, svg); error != 0) {
+            Diagnose({EscapedName(*r.plot), ": ", Reason(error)});
             return kExitFailed;
         }
     }
