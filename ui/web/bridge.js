@@ -580,6 +580,8 @@
             if (!(error instanceof HandOver))
                 throw error;
         }
+        // The designer below the windows (designer.js) takes the module from here.
+        document.dispatchEvent(new CustomEvent('harmcalc-ready', { detail: program }));
     };
     start().catch(fail);
 })();

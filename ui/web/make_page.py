@@ -29,6 +29,8 @@ def main():
     parser.add_argument("--template", required=True, type=pathlib.Path)
     parser.add_argument("--style", required=True, type=pathlib.Path)
     parser.add_argument("--script", required=True, type=pathlib.Path)
+    parser.add_argument("--designer-script", required=True, type=pathlib.Path)
+    parser.add_argument("--designer-style", required=True, type=pathlib.Path)
     parser.add_argument("--wasm", required=True, type=pathlib.Path)
     parser.add_argument("--icon", required=True, type=pathlib.Path)
     parser.add_argument("--picture", action="append", default=[], type=pathlib.Path,
@@ -38,6 +40,8 @@ def main():
 
     style = args.style.read_text(encoding="utf-8")
     script = args.script.read_text(encoding="utf-8")
+    designer_script = args.designer_script.read_text(encoding="utf-8")
+    designer_style = args.designer_style.read_text(encoding="utf-8")
     # The data blocks are never run, so the policy need not name them; their texts must not
     # end their element early.
     pictures = json.dumps({path.name: data_url(path) for path in args.picture})
@@ -45,13 +49,15 @@ def main():
     # inflates it with the browser's own DecompressionStream. No time stamp, so that a build
     # gives the same page each time.
     wasm = base64.b64encode(gzip.compress(args.wasm.read_bytes(), 9, mtime=0)).decode("ascii")
-    for name, text in (("script", script), ("style", style), ("pictures", pictures)):
+    for name, text in (("script", script), ("style", style), ("pictures", pictures),
+                       ("designer's script", designer_script),
+                       ("designer's style", designer_style)):
         if "</" in text:
             sys.exit(f"make_page.py: the {name} must not hold '</'")
     policy = "; ".join([
         "default-src 'none'",
-        f"script-src {source_hash(script)} 'wasm-unsafe-eval'",
-        f"style-src {source_hash(style)}",
+        f"script-src {source_hash(script)} {source_hash(designer_script)} 'wasm-unsafe-eval'",
+        f"style-src {source_hash(style)} {source_hash(designer_style)}",
         "img-src data:",
         "base-uri 'none'",
         "form-action 'none'",
@@ -60,6 +66,8 @@ def main():
     page = args.template.read_text(encoding="utf-8")
     for placeholder, value in (("@CSP@", policy), ("@ICON@", data_url(args.icon)),
                                ("@STYLE@", style), ("@WASM@", wasm),
+                               ("@DESIGNER_STYLE@", designer_style),
+                               ("@DESIGNER_SCRIPT@", designer_script),
                                ("@PICTURES@", pictures), ("@SCRIPT@", script)):
         if page.count(placeholder) != 1:
             sys.exit(f"make_page.py: the template must hold {placeholder} once")

@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""The designer below the windows, in headless Chromium, against the companion built from the
+same code: the same figures and byte for byte the same pictures for the same design.
+
+    designer_test.py SUITE    one of the classes below; the page comes from HARMCALC_PAGE and
+                              the companion from HARMCALC_CLI
+"""
+
+import sys
+
+sys.dont_write_bytecode = True
+
+import json  # noqa: E402
+import os  # noqa: E402
+import pathlib  # noqa: E402
+import subprocess  # noqa: E402
+import tempfile  # noqa: E402
+import unittest  # noqa: E402
+import urllib.parse  # noqa: E402
+
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+import browser  # noqa: E402
+
+PAGE = pathlib.Path(os.environ["HARMCALC_PAGE"]).resolve().as_uri()
+CLI = os.environ["HARMCALC_CLI"]
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE: no companion built beside the page
+
+# One design per library valve, as the page's fragment holds it; each gives a shown pass.
+LIBRARY_CASES = [
+    {"valve": "ECC83", "supply": "300", "load": "100k", "bias": "-1.5", "drive": "1"},
+    {"valve": "ECC82", "supply": "300", "load": "20k", "bias": "-8.5", "drive": "4"},
+    {"valve": "6SN7", "supply": "300", "load": "20k", "bias": "-8", "drive": "4"},
+    {"valve": "6Н8С", "supply": "300", "load": "20k", "bias": "-8", "drive": "4"},
+    {"valve": "2A3", "transformer": "1", "supply": "250", "load": "2.5k", "bias": "-45",
+     "drive": "20"},
+    {"valve": "300B", "transformer": "1", "supply": "350", "load": "3k", "bias": "-70",
+     "drive": "30"},
+    {"valve": "ECC83", "push_pull": "1", "mismatch": "5", "supply": "300", "load": "200k",
+     "cathode": "1.5k", "drive": "1"},
+]
+
+# The figures both give, member by member (the companion's JSON names).
+FIGURES = ["status", "push_pull", "Ua0", "Ia0", "Eg0", "ordinates", "grids", "anode_voltages",
+           "texts", "Harm2", "Harm3", "Harm4", "HarmTotal", "ua_swing", "gain", "power",
+           "dissipation", "warnings"]
+
+# A family the tests make from Koren's model of the ECC83 at eight grid voltages.
+KOREN_ECC83 = (98.11, 1.459, 1734.7, 754.39, 119.9)
+
+
+def koren(ua, ug, mu=98.11, ex=1.459, kg1=1734.7, kp=754.39, kvb=119.9):
+    import math
+    e1 = ua / kp * math.log1p(math.exp(kp * (1 / mu + (ug + 0.5) / math.sqrt(kvb + ua * ua))))
+    return 0.0 if e1 <= 0 else 2 * e1 ** ex / kg1 * 1000
+
+
+def family_csv():
+    grids = [0, -0.5, -1, -1.5, -2, -2.5, -3, -4]
+    lines = ["Ua," + ",".join(str(g) for g in grids)]
+    for ua in range(0, 401, 10):
+        lines.append(f"{ua}," + ",".join(f"{koren(ua, g):.6f}" for g in grids))
+    return "\n".join(lines) + "\n"
+
+
+def arguments(case):
+    """The companion's options for a fragment's design."""
+    args = []
+    for key, value in case.items():
+        if key in ("transformer", "push_pull"):
+            args.append(f"--{key.replace('_', '-')}")
+        elif key != "curves":
+            args += [f"--{key}", value]
+        else:
+            args += ["--curves", value]
+    return args
+
+
+def companion(args, cwd=None, check=True):
+    completed = subprocess.run([CLI, "design", *args], capture_output=True, cwd=cwd,
+                               env=dict(os.environ, LC_ALL="C"))
+    if check and completed.returncode != 0:
+        raise AssertionError(completed.stderr.decode())
+    return completed
+
+
+class DesignerTest(unittest.TestCase):
+    language = "en-US"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = browser.chromium(cls.language, width=1280, height=1000)
+        cls.driver = cls.session.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory(prefix="harmcalc-designer-")
+        self.folder = pathlib.Path(self.work.name)
+
+    def tearDown(self):
+        self.work.cleanup()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open(self, fragment=""):
+        self.driver.get("about:blank")
+        self.driver.get(PAGE + fragment)
+        self.wait_drawn()
+
+    def result(self):
+        return self.js("return document.getElementById('designer').designerResult || null")
+
+    def wait_drawn(self):
+        """Until the frame after the last change has drawn its design."""
+        WebDriverWait(self.driver, 20).until(lambda _: self.js(
+            "const d = document.getElementById('designer');"
+            "return !d.hidden && d.designerDrawn === true"))
+
+    def pictures(self):
+        return self.js("return ['designer-picture', 'designer-sweep-load', "
+                       "'designer-sweep-bias'].map(id => document.querySelector("
+                       "`#${id}.designer-picture, #${id} .designer-picture`).svgText || '')")
+
+    def type(self, key, text):
+        box = self.driver.find_element(By.ID, f"designer-{key}")
+        self.js("arguments[0].value = ''", box)
+        box.send_keys(text)
+        self.wait_drawn()
+
+    def companion_design(self, case, cwd=None):
+        """The companion's figures and its three pictures for the design."""
+        args = arguments(case)
+        figures = json.loads(companion([*args, "--json"], cwd=cwd).stdout)
+        pictures = []
+        plot = self.folder / "plot.svg"
+        companion([*args, "--plot", str(plot)], cwd=cwd)
+        pictures.append(plot.read_text(encoding="utf-8"))
+        values = self.result()["values"]
+        cathode = "cathode" in case
+        load = f"{values['load'] * 0.25!r}:{values['load'] * 4!r}:41"
+        bias = (f"{values['cathode'] * 0.25!r}:{values['cathode'] * 4!r}:41" if cathode
+                else f"{values['bias'] * 2!r}:{values['bias'] * 0.1!r}:41")
+        for sweep in (f"load={load}", f"bias={bias}"):
+            companion([*args, "--sweep", sweep, "--plot", str(plot)], cwd=cwd)
+            pictures.append(plot.read_text(encoding="utf-8"))
+        return figures, pictures
+
+    def assert_same_as_companion(self, case, cwd=None):
+        page = self.result()
+        figures, pictures = self.companion_design(case, cwd)
+        for name in FIGURES:
+            self.assertEqual(page.get(name), figures.get(name), name)
+        self.assertEqual(page["fourier"]["thd"], figures["fourier"]["thd"])
+        if figures["push_pull"]:
+            self.assertEqual(page["arm_ordinates"], figures["arm_ordinates"])
+            self.assertEqual(page["asymmetry_row"], figures["asymmetry_row"])
+        page_pictures = self.pictures()
+        for mine, theirs in zip(page_pictures, pictures):
+            self.assertTrue(mine.startswith("<svg"), mine[:80])
+            self.assertEqual(mine, theirs)
+
+
+def fragment(case):
+    return "#" + "&".join(f"{urllib.parse.quote(k)}={urllib.parse.quote(v)}"
+                          for k, v in case.items())
+
+
+class Companion(DesignerTest):
+    def test_each_library_valve_gives_the_companions_figures_and_pictures(self):
+        for case in LIBRARY_CASES:
+            with self.subTest(case=case):
+                self.open(fragment(case))
+                self.assert_same_as_companion(case)
+
+    def test_a_family_opened_through_the_file_input_gives_the_companions_design(self):
+        name = "ecc83-family.csv"
+        (self.folder / name).write_text(family_csv(), encoding="utf-8")
+        self.open()
+        self.driver.find_element(By.ID, "designer-file").send_keys(str(self.folder / name))
+        WebDriverWait(self.driver, 20).until(lambda _: self.result()["valve"] == name)
+        self.wait_drawn()
+        status = self.driver.find_element(By.ID, "designer-curves-status").text
+        self.assertEqual(status, f"{name}: кривых 8")
+        case = {"curves": name, "supply": "300", "load": "100k", "bias": "-1.5", "drive": "1"}
+        self.assert_same_as_companion(case, cwd=self.folder)
+
+    def test_every_file_fault_shows_the_companions_message_with_line_and_column(self):
+        header = "Ua,0,-1\n"
+        cases = {
+            "not-a-number": header + "0,0,0\n100,1.5,x\n",
+            "duplicate-grid": "Ua,0,0\n0,0,0\n100,1,2\n",
+            "ua-not-increasing": header + "0,0,0\n100,1,1\n50,2,2\n",
+            "one-curve": "Ua,0\n0,0\n100,1\n",
+            "negative-current": header + "0,0,0\n100,1,-1\n",
+        }
+        self.open(fragment(LIBRARY_CASES[0]))
+        before = self.result()
+        for label, text in cases.items():
+            with self.subTest(label=label):
+                name = f"{label}.csv"
+                (self.folder / name).write_text(text, encoding="utf-8")
+                expected = companion(["--curves", name, "--supply", "300", "--load", "100k",
+                                      "--bias", "-1", "--drive", "1"], cwd=self.folder,
+                                     check=False)
+                self.assertEqual(expected.returncode, 1)
+                message = expected.stderr.decode().strip().removeprefix("harmcalc-cli: ")
+                self.assertRegex(message, rf"^{name}:\d+:\d+: ")
+                box = self.driver.find_element(By.ID, "designer-file")
+                box.send_keys(str(self.folder / name))
+                WebDriverWait(self.driver, 20).until(lambda _: self.driver.find_element(
+                    By.ID, "designer-curves-status").text == message)
+                # The design before the faulty file stays, and the windows still work.
+                self.assertEqual(self.result()["ordinates"], before["ordinates"])
+                self.js("arguments[0].value = ''", box)
+        self.driver.find_element(By.ID, "Form1-Command1").click()
+        self.assertTrue(self.js("return !document.getElementById('Form2').hidden"))
+
+
+class Windows(DesignerTest):
+    def test_a_design_moved_to_the_se_window_gives_the_same_four_results_there(self):
+        for case in LIBRARY_CASES[:-1]:
+            with self.subTest(case=case):
+                self.open(fragment(case))
+                texts = self.result()["texts"]
+                self.driver.find_element(By.ID, "designer-transfer").click()
+                self.assertTrue(self.js("return !document.getElementById('Form2').hidden"))
+                typed = [self.driver.find_element(By.ID, f"Form2-Text{n}").get_attribute("value")
+                         for n in range(1, 6)]
+                self.assertEqual([float(t) for t in typed], self.result()["ordinates"])
+                self.driver.find_element(By.ID, "Form2-Command1").click()
+                results = [self.driver.find_element(By.ID, f"Form2-Label{n}")
+                           .get_attribute("textContent") for n in (9, 10, 11, 12)]
+                self.assertEqual(results, texts)
+
+    def test_a_push_pull_design_fills_the_pp_window_with_one_arm_and_its_row(self):
+        self.open(fragment(LIBRARY_CASES[-1]))
+        design = self.result()
+        self.driver.find_element(By.ID, "designer-transfer").click()
+        self.assertTrue(self.js("return !document.getElementById('Form3').hidden"))
+        typed = [self.driver.find_element(By.ID, f"Form3-Text{n}").get_attribute("value")
+                 for n in range(1, 4)]
+        self.assertEqual([float(t) for t in typed], design["arm_ordinates"])
+        row = self.js("return document.getElementById('Form3-List1').selectedIndex")
+        self.assertEqual(row + 1 if row >= 0 else None, design["asymmetry_row"])
+
+    def test_an_invalid_box_is_marked_with_its_reason_and_never_read_as_zero(self):
+        self.open(fragment(LIBRARY_CASES[0]))
+        for text in ("4,7,1", "abc", "", "1e3k"):
+            with self.subTest(text=text):
+                self.type("load", text)
+                box = self.driver.find_element(By.ID, "designer-load")
+                self.assertEqual(box.get_attribute("aria-invalid"), "true")
+                reason = self.driver.find_element(By.ID, box.get_attribute("aria-describedby"))
+                self.assertTrue(reason.text)
+                self.assertIn("invalid", self.result())
+        for text, load in (("100k", 100e3), ("4k7", 4.7e3), ("47,5k", 47.5e3), ("220000", 220e3)):
+            with self.subTest(text=text):
+                self.type("load", text)
+                self.assertIsNone(self.driver.find_element(By.ID, "designer-load")
+                                  .get_attribute("aria-invalid"))
+                self.assertEqual(self.result()["values"]["load"], load)
+
+
+class Keeping(DesignerTest):
+    def test_the_fragment_survives_a_reload_back_and_a_new_browser(self):
+        self.open(fragment(LIBRARY_CASES[0]))
+        self.type("load", "150k")
+        link = self.js("return location.href")
+        self.assertIn("load=150k", link)
+        expected = self.result()
+        self.driver.refresh()
+        self.wait_drawn()
+        self.assertEqual(self.result(), expected)
+        self.driver.get("about:blank")
+        self.driver.back()
+        self.wait_drawn()
+        self.assertEqual(self.result(), expected)
+        with browser.chromium(self.language) as other:
+            other.get(link)
+            WebDriverWait(other, 20).until(lambda _: other.execute_script(
+                "return document.getElementById('designer').designerDrawn === true"))
+            self.assertEqual(other.execute_script(
+                "return document.getElementById('designer').designerResult"), expected)
+
+    def saved_project(self):
+        """The file "Сохранить проект" writes, as the page hands it to the browser."""
+        self.js("""
+            window.savedProject = null;
+            const make = URL.createObjectURL;
+            URL.createObjectURL = (blob) => {
+                blob.text().then(text => { window.savedProject = text; });
+                return make(blob);
+            };""")
+        self.driver.find_element(By.ID, "designer-save").click()
+        WebDriverWait(self.driver, 20).until(lambda _: self.js("return window.savedProject"))
+        return self.js("return window.savedProject")
+
+    def test_a_project_goes_from_the_page_to_the_companion_and_back(self):
+        for case in (LIBRARY_CASES[0], LIBRARY_CASES[4], LIBRARY_CASES[-1]):
+            with self.subTest(case=case):
+                self.open(fragment(case))
+                page = self.result()
+                project = self.folder / "project.json"
+                project.write_text(self.saved_project(), encoding="utf-8")
+                theirs = json.loads(companion(["--project", str(project), "--json"]).stdout)
+                for name in FIGURES:
+                    self.assertEqual(page.get(name), theirs.get(name), name)
+                # And back: the file opened in a fresh page gives the same design.
+                self.open()
+                self.driver.find_element(By.ID, "designer-project").send_keys(str(project))
+                WebDriverWait(self.driver, 20).until(
+                    lambda _: self.result().get("ordinates") == page["ordinates"])
+                self.wait_drawn()
+                self.assertEqual(self.result(), page)
+
+    def test_a_koren_model_goes_into_the_project_as_numbers(self):
+        case = {"mu": "98.11", "ex": "1.459", "kg1": "1k7347", "kp": "754,39", "kvb": "119.9",
+                "supply": "300", "load": "100k", "bias": "-1.5", "drive": "1"}
+        self.open(fragment(case))
+        project = json.loads(self.saved_project())
+        self.assertEqual(project["koren"], [98.11, 1.459, 1734.7, 754.39, 119.9])
+        path = self.folder / "koren.json"
+        path.write_text(json.dumps(project), encoding="utf-8")
+        theirs = json.loads(companion(["--project", str(path), "--json"]).stdout)
+        self.assertEqual(self.result()["ordinates"], theirs["ordinates"])
+
+
+if __name__ == "__main__":
+    if not os.access(CLI, os.X_OK):
+        print(f"designer_test.py: no companion at {CLI}; build the release preset first")
+        sys.exit(SKIPPED)
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[sys.argv[1]])
+    sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
