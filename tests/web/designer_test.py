@@ -155,13 +155,15 @@ class DesignerTest(unittest.TestCase):
         figures, pictures = self.companion_design(case, cwd)
         for name in FIGURES:
             self.assertEqual(page.get(name), figures.get(name), name)
-        self.assertEqual(page["fourier"]["thd"], figures["fourier"]["thd"])
+        # The direct analysis takes its cosines from the C library, whose last bit differs
+        # between the page's and the system's.
+        self.assertAlmostEqual(page["fourier"]["thd"], figures["fourier"]["thd"], delta=1e-12)
         if figures["push_pull"]:
             self.assertEqual(page["arm_ordinates"], figures["arm_ordinates"])
             self.assertEqual(page["asymmetry_row"], figures["asymmetry_row"])
         page_pictures = self.pictures()
         for mine, theirs in zip(page_pictures, pictures):
-            self.assertTrue(mine.startswith("<svg"), mine[:80])
+            self.assertIn("<svg", mine[:200])
             self.assertEqual(mine, theirs)
 
 

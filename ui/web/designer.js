@@ -427,11 +427,14 @@
             return;
         const pp = lastFigures.push_pull;
         const form = pp ? 'Form3' : 'Form2';
-        const frame = document.getElementById(form);
+        let frame = document.getElementById(form);
         const main = document.getElementById('Form1');
         transferNote.textContent = '';
-        if (frame && frame.hidden && main && !main.hidden)
+        // The main window opens the other one, as its own button does (made on first use).
+        if ((!frame || frame.hidden) && main && !main.hidden) {
             document.getElementById(pp ? 'Form1-Command2' : 'Form1-Command1').click();
+            frame = document.getElementById(form);
+        }
         if (!frame || frame.hidden) {
             transferNote.textContent = `Окно ${pp ? 'PP' : 'SE'} открывается из главного окна`;
             return;
