@@ -104,6 +104,16 @@ constexpr std::string_view kDesignHelpBody =
     "current, dissipation beyond the limit) are printed on standard error and kept\n"
     "in the JSON.\n"
     "\n"
+    "JSON output:\n"
+    "  A design is one object: status (shown, undefined, out-of-range, or refused\n"
+    "  with a message), push_pull, Ua0, Ia0, Eg0, ordinates (Iamax to Iamin), grids\n"
+    "  and anode_voltages at the five ordinates, texts (the four results as shown),\n"
+    "  Harm2, Harm3, Harm4, HarmTotal, ua_swing, gain, power, dissipation, fourier\n"
+    "  (thd, harmonics H2 to H10, method_error, beyond_fourth), for push-pull\n"
+    "  arm_ordinates and asymmetry_percent, and warnings. A sweep gives one object\n"
+    "  per point: the swept values, valid, reason (unless valid), Harm2 to HarmTotal,\n"
+    "  thd, power, Ia0, Eg0 and least.\n"
+    "\n"
     "Project file:\n"
     "  One JSON object whose members are the options above, underscores for dashes:\n"
     "  valve, koren (an array of numbers), curves (relative to the project file's\n"
@@ -385,7 +395,7 @@ void WriteDesignJson(const StageDesign& d, Output& out) {
                 o += ',';
             AppendJsonNumber(o, d.arm_ordinates[i]);
         }
-        o += "],\"asymmetry_row\":";
+        o += "],\"asymmetry_percent\":";
         o += d.asymmetry_row < 0 ? std::string("null") : std::to_string(d.asymmetry_row + 1);
     }
     o += ",\"warnings\":[";
