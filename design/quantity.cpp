@@ -86,8 +86,11 @@ std::optional<double> ParseQuantity(std::string_view text,
     }
     if (plain.empty() || plain == "-" || plain == "+")
         return std::nullopt;
-    if (exponent != 0)
-        plain += "e" + std::to_string(exponent);
+    if (exponent != 0) {
+        // Appended in two steps: GCC 12 warns of a false overlap in the sum of two strings.
+        plain += 'e';
+        plain += std::to_string(exponent);
+    }
     const char* first = plain.data() + (plain.front() == '+' ? 1 : 0);
     double value = 0.0;
     const auto [end, error] =

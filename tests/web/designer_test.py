@@ -160,7 +160,7 @@ class DesignerTest(unittest.TestCase):
         self.assertAlmostEqual(page["fourier"]["thd"], figures["fourier"]["thd"], delta=1e-12)
         if figures["push_pull"]:
             self.assertEqual(page["arm_ordinates"], figures["arm_ordinates"])
-            self.assertEqual(page["asymmetry_row"], figures["asymmetry_row"])
+            self.assertEqual(page["asymmetry_percent"], figures["asymmetry_percent"])
         page_pictures = self.pictures()
         for mine, theirs in zip(page_pictures, pictures):
             self.assertIn("<svg", mine[:200])
@@ -223,6 +223,42 @@ class Companion(DesignerTest):
         self.assertTrue(self.js("return !document.getElementById('Form2').hidden"))
 
 
+class Privacy(DesignerTest):
+    def test_a_dropped_family_is_read_here_with_no_request_nothing_stored_no_error(self):
+        self.open(fragment(LIBRARY_CASES[0]))
+        self.driver.get_log("performance")
+        self.driver.get_log("browser")
+        # A file dropped on the section, as a file manager drops it.
+        self.js("""
+            const data = new DataTransfer();
+            data.items.add(new File([arguments[0]], 'dropped.csv', { type: 'text/csv' }));
+            const section = document.getElementById('designer');
+            section.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true,
+                                                              cancelable: true }));
+            section.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true,
+                                                          cancelable: true }));""", family_csv())
+        WebDriverWait(self.driver, 20).until(lambda _: self.result()["valve"] == "dropped.csv")
+        self.wait_drawn()
+        self.type("load", "150k")
+        self.driver.find_element(By.ID, "designer-tab-bias").click()
+        self.driver.find_element(By.ID, "designer-least-bias").click()
+        self.wait_drawn()
+        self.assertTrue(self.result()["valid"])
+        requests = [json.loads(entry["message"])["message"]
+                    for entry in self.driver.get_log("performance")]
+        sent = [m["params"]["request"]["url"] for m in requests
+                if m["method"] == "Network.requestWillBeSent"]
+        self.assertEqual(sent, [])
+        stored = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            indexedDB.databases().then(databases => done(
+                [document.cookie, localStorage.length, sessionStorage.length, databases.length]));
+            """)
+        self.assertEqual(stored, ["", 0, 0, 0])
+        severe = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(severe, [])
+
+
 class Windows(DesignerTest):
     def test_a_design_moved_to_the_se_window_gives_the_same_four_results_there(self):
         for case in LIBRARY_CASES[:-1]:
@@ -248,7 +284,7 @@ class Windows(DesignerTest):
                  for n in range(1, 4)]
         self.assertEqual([float(t) for t in typed], design["arm_ordinates"])
         row = self.js("return document.getElementById('Form3-List1').selectedIndex")
-        self.assertEqual(row + 1 if row >= 0 else None, design["asymmetry_row"])
+        self.assertEqual(row + 1 if row >= 0 else None, design["asymmetry_percent"])
 
     def test_an_invalid_box_is_marked_with_its_reason_and_never_read_as_zero(self):
         self.open(fragment(LIBRARY_CASES[0]))

@@ -181,9 +181,12 @@ std::string_view StatusText(PassStatus s) {
     switch (s) {
         case PassStatus::Shown:
             return "shown";
-        default:
-            return "not shown";
+        case PassStatus::Undefined:
+            return "undefined";
+        case PassStatus::OutOfRange:
+            return "out-of-range";
     }
+    return "error";
 }
 
 void WriteFigures(std::string& o, const design::StageDesign& d, std::string_view valve) {
@@ -192,7 +195,7 @@ void WriteFigures(std::string& o, const design::StageDesign& d, std::string_view
     o += ",\"valid\":";
     o += d.valid ? "true" : "false";
     if (!d.valid) {
-        o += ",\"message\":";
+        o += ",\"status\":\"refused\",\"message\":";
         AppendString(o, d.refusal);
         o += '}';
         return;
@@ -257,7 +260,7 @@ void WriteFigures(std::string& o, const design::StageDesign& d, std::string_view
     if (d.push_pull) {
         o += ",\"arm_ordinates\":";
         AppendArray(o, d.arm_ordinates);
-        o += ",\"asymmetry_row\":";
+        o += ",\"asymmetry_percent\":";
         o += d.asymmetry_row < 0 ? std::string("null") : std::to_string(d.asymmetry_row + 1);
     }
     o += ",\"warnings\":[";
@@ -381,7 +384,15 @@ void Run() {
                                                      separator);
     o.pop_back();
     // The boxes' values as read, for the page's sweeps around them and its project file.
-    o += ",\"values\":{\"load\":";
+    o += ",\"values\":{\"supply\":";
+    AppendNumber(o, input.supply);
+    o += ",\"drive\":";
+    AppendNumber(o, input.drive);
+    o += ",\"winding\":";
+    AppendNumber(o, input.winding_resistance);
+    o += ",\"mismatch\":";
+    AppendNumber(o, input.mismatch_percent);
+    o += ",\"load\":";
     AppendNumber(o, input.load);
     o += ",\"bias\":";
     AppendNumber(o, input.bias);

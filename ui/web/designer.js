@@ -388,7 +388,17 @@
             return;
         }
         lastFigures = result;
+        // The sliders follow the boxes' values.
+        for (const [key, value] of Object.entries(result.values || {})) {
+            const box = boxes.get(key);
+            if (box && document.activeElement !== box.slider)
+                box.slider.value = String(value);
+        }
         transfer.disabled = result.status !== 'shown';
+        if (result.status !== 'shown')
+            notes.append(make('p', { class: 'refusal', text: result.status === 'undefined'
+                ? 'Коэффициенты не определены: амплитуда первой гармоники равна нулю'
+                : 'Коэффициенты вне допустимого диапазона' }));
         const names = ['Iamax', 'Ia1', 'Ia0', 'Ia2', 'Iamin'];
         figure('Токи, мА', result.ordinates.map((v, i) => `${names[i]} ${shown(v, 5)}`).join(', '));
         if (result.texts) {
@@ -406,7 +416,7 @@
         figure('Рассеяние на аноде, Вт', shown(result.dissipation));
         if (result.push_pull)
             figure('Одно плечо, мА', result.arm_ordinates.map((v) => shown(v, 5)).join('; ') +
-                (result.asymmetry_row ? `; асимметрия ${result.asymmetry_row} %` : ''));
+                (result.asymmetry_percent ? `; асимметрия ${result.asymmetry_percent} %` : ''));
         for (const warning of result.warnings)
             notes.append(make('p', { class: 'warning-note', text: warning }));
     };
@@ -445,9 +455,9 @@
             box.value = typed(value);
             box.dispatchEvent(new Event('input', { bubbles: true }));
         });
-        if (pp && lastFigures.asymmetry_row) {
+        if (pp && lastFigures.asymmetry_percent) {
             const list = document.getElementById(`${form}-List1`);
-            list.selectedIndex = lastFigures.asymmetry_row - 1;
+            list.selectedIndex = lastFigures.asymmetry_percent - 1;
             list.dispatchEvent(new Event('change', { bubbles: true }));
         }
         document.getElementById(`${form}-Text1`).focus();
