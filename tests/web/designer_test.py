@@ -10,6 +10,8 @@ import sys
 
 sys.dont_write_bytecode = True
 
+import csv  # noqa: E402
+import io  # noqa: E402
 import json  # noqa: E402
 import os  # noqa: E402
 import pathlib  # noqa: E402
@@ -145,14 +147,16 @@ class DesignerTest(unittest.TestCase):
         load = f"{values['load'] * 0.25!r}:{values['load'] * 4!r}:41"
         bias = (f"{values['cathode'] * 0.25!r}:{values['cathode'] * 4!r}:41" if cathode
                 else f"{values['bias'] * 2!r}:{values['bias'] * 0.1!r}:41")
+        tables = []
         for sweep in (f"load={load}", f"bias={bias}"):
-            companion([*args, "--sweep", sweep, "--plot", str(plot)], cwd=cwd)
+            table = companion([*args, "--sweep", sweep, "--csv", "--plot", str(plot)], cwd=cwd)
             pictures.append(plot.read_text(encoding="utf-8"))
-        return figures, pictures
+            tables.append(table.stdout.decode("utf-8"))
+        return figures, pictures, tables
 
     def assert_same_as_companion(self, case, cwd=None):
         page = self.result()
-        figures, pictures = self.companion_design(case, cwd)
+        figures, pictures, tables = self.companion_design(case, cwd)
         for name in FIGURES:
             self.assertEqual(page.get(name), figures.get(name), name)
         # The direct analysis takes its cosines from the C library, whose last bit differs
@@ -165,6 +169,26 @@ class DesignerTest(unittest.TestCase):
         for mine, theirs in zip(page_pictures, pictures):
             self.assertIn("<svg", mine[:200])
             self.assertEqual(mine, theirs)
+        page_tables = self.js("return document.getElementById('designer').designerTables")
+        for mine, theirs in zip([page_tables["load"], page_tables["bias"]], tables):
+            mine_rows = list(csv.reader(io.StringIO(mine)))
+            theirs_rows = list(csv.reader(io.StringIO(theirs)))
+            self.assertEqual(len(mine_rows), len(theirs_rows))
+            self.assertEqual(mine_rows[0], theirs_rows[0])
+            # The swept value, validity, least point and reason exactly; the figures to the
+            # last bits that the C libraries' exp, log and cos may differ in (the page's
+            # wasi-libc, the companion's system library).
+            exact = [0, 1, 10, 11]
+            for mine_row, theirs_row in zip(mine_rows[1:], theirs_rows[1:]):
+                self.assertEqual([mine_row[i] for i in exact], [theirs_row[i] for i in exact])
+                for i in range(2, 10):
+                    if theirs_row[i]:
+                        self.assertAlmostEqual(float(mine_row[i]), float(theirs_row[i]),
+                                               delta=1e-9 * max(1.0, abs(float(theirs_row[i]))))
+        line = self.js("return document.getElementById('designer').designerResultsLine()")
+        self.assertEqual(line.split("\t"),
+                         [repr(v) if v != int(v) else str(v) for v in figures["ordinates"]] +
+                         figures["texts"])
 
 
 def fragment(case):

@@ -37,7 +37,15 @@ constexpr std::array<std::string_view, 6> kOhms = {"\xCE\xA9", "\xE2\x84\xA6",  
                                                    "R",        "\xD0\x9E\xD0\xBC"};
 constexpr std::array<std::string_view, 1> kPercent = {"%"};
 
-enum Part : std::size_t { kFigures, kCharacteristics, kLoadSweep, kBiasSweep, kPartCount };
+enum Part : std::size_t {
+    kFigures,
+    kCharacteristics,
+    kLoadSweep,
+    kBiasSweep,
+    kLoadTable,
+    kBiasTable,
+    kPartCount
+};
 
 std::string g_buffer;  // the request, or a family's name, a zero byte and its text
 std::array<std::string, kPartCount> g_parts;
@@ -281,6 +289,49 @@ void WriteSweep(std::string& o, const design::SweepResult& s) {
     o += '}';
 }
 
+// The shortest digits that read back as the same double, as the companion's tables write them.
+std::string Plain(double v) {
+    std::array<char, 40> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr;
+    std::string text(digits.data(), end);
+    return text == "-0" ? "0" : text;
+}
+
+// A sweep as the companion's --csv writes it, for a spreadsheet.
+void WriteTable(std::string& text, const design::SweepResult& s, bool cathode) {
+    const design::SweepQuantity q = s.axes[0].quantity;
+    const bool ohms = q == design::SweepQuantity::Load || cathode;
+    text += q == design::SweepQuantity::Bias && cathode ? "Rk" : design::SweepName(q);
+    text += ohms ? " (\xCE\xA9)," : " (V),";
+    text +=
+        "valid,\xD0\x9A\xD0\xB3"
+        "2 (%),\xD0\x9A\xD0\xB3"
+        "3 (%),\xD0\x9A\xD0\xB3"
+        "4 (%),"
+        "\xD0\x9A\xD0\xB3 (%),THD (%),P (W),Ia0 (mA),Eg0 (V),least,reason\n";
+    for (std::size_t i = 0; i < s.points.size(); ++i) {
+        const design::SweepPoint& p = s.points[i];
+        text += Plain(p.x);
+        text += ',';
+        text += p.valid ? "1" : "0";
+        for (const double v : {p.result.Harm2, p.result.Harm3, p.result.Harm4, p.result.HarmTotal,
+                               p.thd, p.power, p.ia0, p.eg0}) {
+            text += ',';
+            if (p.valid)
+                text += Plain(v);
+        }
+        text += ',';
+        text += s.least == i ? "1" : "0";
+        text += ',';
+        if (!p.valid) {
+            text += '"';
+            text += p.reason;
+            text += '"';
+        }
+        text += '\n';
+    }
+}
+
 void Run() {
     for (std::string& part : g_parts)
         part.clear();
@@ -413,9 +464,9 @@ void Run() {
     }
     o += "},\"sweeps\":{";
     bool first = true;
-    for (const auto& [axis, part, name] :
-         {std::tuple{load_axis, kLoadSweep, std::string_view("load")},
-          std::tuple{bias_axis, kBiasSweep, std::string_view("bias")}}) {
+    for (const auto& [axis, part, table, name] :
+         {std::tuple{load_axis, kLoadSweep, kLoadTable, std::string_view("load")},
+          std::tuple{bias_axis, kBiasSweep, kBiasTable, std::string_view("bias")}}) {
         if (!axis)
             continue;
         const design::SweepResult s = design::Sweep(source, input, {*axis}, std::nullopt);
@@ -424,6 +475,7 @@ void Run() {
             g_parts[part], s,
             name == "bias" && ohms_bias ? "Rk" : design::SweepName(axis->quantity),
             ohms ? "Ом" : "В", valve_name, separator);
+        WriteTable(g_parts[table], s, ohms_bias);
         if (!first)
             o += ',';
         first = false;

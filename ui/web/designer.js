@@ -7,7 +7,7 @@
     const root = document.getElementById('designer');
     const encoder = new TextEncoder();
     const decoder = new TextDecoder('utf-8');
-    const parts = { figures: 0, characteristics: 1, load: 2, bias: 3 };
+    const parts = { figures: 0, characteristics: 1, load: 2, bias: 3, loadTable: 4, biasTable: 5 };
     let program = null;
 
     const separatorOf = () => {
@@ -73,6 +73,48 @@
             input.checked = true;
     };
 
+    // A file the browser saves for the user: made here, nothing sent.
+    const download = (name, type, content) => {
+        const blob = content instanceof Blob ? content : new Blob([content], { type });
+        const link = make('a', { href: URL.createObjectURL(blob), download: name });
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    };
+    // A picture drawn at twice its size into a PNG, from its own SVG text.
+    const png = (svg, name) => {
+        const image = new Image();
+        image.onload = () => {
+            const canvas = document.createElement('canvas');
+            canvas.width = image.naturalWidth * 2;
+            canvas.height = image.naturalHeight * 2;
+            const context = canvas.getContext('2d');
+            context.fillStyle = '#fff';
+            context.fillRect(0, 0, canvas.width, canvas.height);
+            context.drawImage(image, 0, 0, canvas.width, canvas.height);
+            canvas.toBlob((blob) => { if (blob) download(name, 'image/png', blob); }, 'image/png');
+        };
+        image.src = `data:image/svg+xml;base64,${btoa(String.fromCharCode(...encoder.encode(svg)))}`;
+    };
+    const exports = (place, name, table) => {
+        const row = make('div', { class: 'designer-exports' });
+        const svgButton = make('button', { type: 'button', text: 'SVG', 'aria-label': `${name}: сохранить SVG` });
+        svgButton.addEventListener('click', () => place.svgText && download(`${name}.svg`, 'image/svg+xml', place.svgText));
+        const pngButton = make('button', { type: 'button', text: 'PNG', 'aria-label': `${name}: сохранить PNG` });
+        pngButton.addEventListener('click', () => place.svgText && png(place.svgText, `${name}.png`));
+        row.append(svgButton, pngButton);
+        if (table !== undefined) {
+            const csvButton = make('button', { type: 'button', text: 'Таблица CSV', 'aria-label': `${name}: сохранить таблицу CSV` });
+            csvButton.addEventListener('click', () => {
+                const text = tables[table];
+                if (text)
+                    download(`${name}.csv`, 'text/csv', text);
+            });
+            row.append(csvButton);
+        }
+        return row;
+    };
+    const tables = { load: '', bias: '' };
+
     // The section, built once the windows are there.
     let library;
     let fileInput;
@@ -137,6 +179,15 @@
         transfer = make('button', { type: 'button', id: 'designer-transfer', text: 'Перенести в окно SE' });
         transfer.addEventListener('click', () => moveToWindow());
         transferNote = make('span', { id: 'designer-transfer-note', role: 'status' });
+        const copy = make('button', { type: 'button', id: 'designer-copy', text: 'Копировать строку результатов' });
+        copy.addEventListener('click', () => {
+            const line = resultsLine();
+            if (!line)
+                return;
+            navigator.clipboard.writeText(line).then(
+                () => { transferNote.textContent = 'Строка результатов скопирована'; },
+                () => { transferNote.textContent = 'Браузер не дал скопировать строку'; });
+        });
         const save = make('button', { type: 'button', id: 'designer-save', text: 'Сохранить проект' });
         save.addEventListener('click', () => saveProject());
         projectInput = make('input', { type: 'file', id: 'designer-project', accept: '.json,application/json', class: 'visually-hidden' });
@@ -160,7 +211,8 @@
             sweepPictures[key] = make('div', { class: 'designer-picture' });
             leastButtons[key] = make('button', { type: 'button', id: `designer-least-${key}`, text: button });
             leastButtons[key].addEventListener('click', () => takeLeast(key));
-            panel.append(sweepPictures[key], leastButtons[key]);
+            panel.append(sweepPictures[key], leastButtons[key],
+                exports(sweepPictures[key], `sweep-${key}`, key));
             tab.addEventListener('click', () => {
                 for (const other of tabs.querySelectorAll('[role=tab]'))
                     other.setAttribute('aria-selected', String(other === tab));
@@ -174,8 +226,9 @@
             make('h2', { id: 'designer-title', text: 'Каскад по характеристикам лампы' }),
             make('div', { class: 'designer-columns' },
                 make('div', { class: 'designer-controls' }, valve, stage),
-                make('div', { class: 'designer-results' }, picture, figures, notes,
-                    make('div', { class: 'designer-actions' }, transfer, transferNote),
+                make('div', { class: 'designer-results' }, picture,
+                    exports(picture, 'characteristics'), figures, notes,
+                    make('div', { class: 'designer-actions' }, transfer, copy, transferNote),
                     make('div', { class: 'designer-actions' }, save, open, projectInput),
                     tabs, panels)));
         root.setAttribute('aria-labelledby', 'designer-title');
@@ -374,12 +427,17 @@
             putSvg(picture, '', '');
             putSvg(sweepPictures.load, '', '');
             putSvg(sweepPictures.bias, '', '');
+            tables.load = '';
+            tables.bias = '';
             transfer.disabled = true;
             return;
         }
         putSvg(picture, part(parts.characteristics), `Характеристики ${result.valve} с нагрузочной прямой`);
         putSvg(sweepPictures.load, part(parts.load), 'Кг в зависимости от нагрузки');
         putSvg(sweepPictures.bias, part(parts.bias), 'Кг в зависимости от смещения');
+        tables.load = part(parts.loadTable);
+        tables.bias = part(parts.biasTable);
+        root.designerTables = { ...tables };
         for (const key of ['load', 'bias'])
             leastButtons[key].disabled = !(result.sweeps && result.sweeps[key] && result.sweeps[key].least !== null);
         if (!result.valid) {
@@ -420,6 +478,14 @@
         for (const warning of result.warnings)
             notes.append(make('p', { class: 'warning-note', text: warning }));
     };
+
+    // The five ordinates and the four results, tab-separated, as a spreadsheet takes them.
+    const resultsLine = () => {
+        if (!lastFigures || !lastFigures.texts)
+            return '';
+        return [...lastFigures.ordinates.map(String), ...lastFigures.texts].join('\t');
+    };
+    root.designerResultsLine = resultsLine;
 
     const takeLeast = (key) => {
         if (!lastFigures || !lastFigures.sweeps || !lastFigures.sweeps[key])
