@@ -283,6 +283,39 @@ class Privacy(DesignerTest):
         self.assertEqual(severe, [])
 
 
+class Phone(DesignerTest):
+    """A phone held upright: one column, every control on the screen, thumb-sized sliders."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = browser.chromium(cls.language, width=375, height=812, scale=2.0)
+        cls.driver = cls.session.__enter__()
+
+    def test_at_375_px_every_control_is_on_screen_and_the_sliders_take_a_thumb(self):
+        for case in (LIBRARY_CASES[0], LIBRARY_CASES[-1]):
+            with self.subTest(case=case):
+                self.open(fragment(case))
+                controls = self.js("""
+                    return [...document.querySelectorAll(
+                        '#designer input, #designer button, #designer select')]
+                        .filter(e => e.offsetParent !== null && !e.closest('.visually-hidden')
+                                     && !e.classList.contains('visually-hidden'))
+                        .map(e => ({ id: e.id || e.textContent, type: e.type,
+                                     inputmode: e.getAttribute('inputmode'),
+                                     rect: e.getBoundingClientRect().toJSON() }));""")
+                width = self.js("return document.documentElement.clientWidth")
+                self.assertGreater(len(controls), 10)
+                for control in controls:
+                    self.assertGreaterEqual(control["rect"]["left"], 0, control)
+                    self.assertLessEqual(control["rect"]["right"], width, control)
+                    if control["type"] == "range":
+                        self.assertGreaterEqual(control["rect"]["height"], 44, control)
+                    if control["type"] == "text":
+                        self.assertEqual(control["inputmode"], "decimal", control)
+                self.assertLessEqual(self.js("return document.getElementById('designer')"
+                                             ".getBoundingClientRect().right"), width)
+
+
 class Windows(DesignerTest):
     def test_a_design_moved_to_the_se_window_gives_the_same_four_results_there(self):
         for case in LIBRARY_CASES[:-1]:
