@@ -144,9 +144,9 @@ class DesignerTest(unittest.TestCase):
         pictures.append(plot.read_text(encoding="utf-8"))
         values = self.result()["values"]
         cathode = "cathode" in case
-        load = f"{values['load'] * 0.25!r}:{values['load'] * 4!r}:41"
-        bias = (f"{values['cathode'] * 0.25!r}:{values['cathode'] * 4!r}:41" if cathode
-                else f"{values['bias'] * 2!r}:{values['bias'] * 0.1!r}:41")
+        load = f"{values['load'] * 0.25!r}:{values['load'] * 4!r}:31"
+        bias = (f"{values['cathode'] * 0.25!r}:{values['cathode'] * 4!r}:31" if cathode
+                else f"{values['bias'] * 2!r}:{values['bias'] * 0.1!r}:31")
         tables = []
         for sweep in (f"load={load}", f"bias={bias}"):
             table = companion([*args, "--sweep", sweep, "--csv", "--plot", str(plot)], cwd=cwd)

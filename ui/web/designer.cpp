@@ -5,8 +5,9 @@
 //
 // Keys: valve (a library name), or mu ex kg1 kp kvb (Koren's model), or curves (the name of the
 // family read last); supply load transformer winding bias cathode drive push_pull mismatch
-// allow_grid_current; sweep_load and sweep_bias as FROM:TO:POINTS; separator, the decimal
-// separator of the pictures. A switch is 1 or 0. Boxes may hold a decimal comma.
+// allow_grid_current; sweep_load and sweep_bias as FROM:TO:POINTS, or sweeps=1 for the page's
+// own around the design; separator, the decimal separator of the pictures. A switch is 1 or 0.
+// Boxes may hold a decimal comma.
 
 #include <array>
 #include <charconv>
@@ -399,10 +400,23 @@ void Run() {
     if (input.push_pull && r.Text("mismatch"))
         mismatch = r.Quantity("mismatch", kPercent);
     const bool ohms_bias = input.cathode_bias;
-    const auto load_axis = Axis(r, "sweep_load", design::SweepQuantity::Load, kOhms);
-    const auto bias_axis = Axis(r, "sweep_bias", design::SweepQuantity::Bias,
-                                ohms_bias ? std::span<const std::string_view>(kOhms)
-                                          : std::span<const std::string_view>(kVolts));
+    auto load_axis = Axis(r, "sweep_load", design::SweepQuantity::Load, kOhms);
+    auto bias_axis = Axis(r, "sweep_bias", design::SweepQuantity::Bias,
+                          ohms_bias ? std::span<const std::string_view>(kOhms)
+                                    : std::span<const std::string_view>(kVolts));
+    // The page's own sweeps, around the design: the load from a quarter to four times its
+    // value, the bias from twice to a tenth of it (Rk a quarter to four times), 31 points each.
+    if (r.Switch("sweeps") && load && bias) {
+        constexpr std::size_t kAround = 31;
+        load_axis =
+            design::SweepAxis{design::SweepQuantity::Load, *load * 0.25, *load * 4.0, kAround};
+        if (ohms_bias)
+            bias_axis =
+                design::SweepAxis{design::SweepQuantity::Bias, *bias * 0.25, *bias * 4.0, kAround};
+        else if (*bias != 0.0)
+            bias_axis =
+                design::SweepAxis{design::SweepQuantity::Bias, *bias * 2.0, *bias * 0.1, kAround};
+    }
     const std::string separator(r.Text("separator").value_or("."));
 
     std::string& o = g_parts[kFigures];

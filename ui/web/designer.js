@@ -218,6 +218,7 @@
                     other.setAttribute('aria-selected', String(other === tab));
                 for (const other of panels.children)
                     other.hidden = other !== panel;
+                drawSvg(sweepPictures[key]);
             });
             tabs.append(tab);
             panels.append(panel);
@@ -337,13 +338,6 @@
             program.harmcalc_designer_part(index), size));
     };
 
-    // The sweeps around the design: the load from a quarter to four times its value, the bias
-    // from twice to a tenth of it (or Rk a quarter to four times).
-    const around = (text, low, high) => {
-        const value = Number(String(text).trim().replace(',', '.'));
-        return Number.isFinite(value) && value !== 0 ? `${value * low}:${value * high}:41` : null;
-    };
-
     let pending = false;
     const schedule = () => {
         if (pending || program === null)
@@ -357,23 +351,34 @@
         });
     };
 
+    // A picture is parsed only while its place is shown: a hidden tab's waits for its tab.
     const putSvg = (place, svg, name) => {
         // The module's own text, as the companion writes it to a file.
         place.svgText = svg;
+        place.svgName = name;
+        place.svgDrawn = false;
         if (!svg) {
             place.replaceChildren();
             place.removeAttribute('role');
             place.removeAttribute('aria-label');
+            place.svgDrawn = true;
             return;
         }
-        const parsed = new DOMParser().parseFromString(svg, 'image/svg+xml');
+        if (!place.closest('[hidden]'))
+            drawSvg(place);
+    };
+    const drawSvg = (place) => {
+        if (place.svgDrawn)
+            return;
+        place.svgDrawn = true;
+        const parsed = new DOMParser().parseFromString(place.svgText, 'image/svg+xml');
         const element = parsed.documentElement;
         if (element.localName !== 'svg' || parsed.querySelector('parsererror'))
             return;
         element.setAttribute('aria-hidden', 'true');
         place.replaceChildren(document.importNode(element, true));
         place.setAttribute('role', 'img');
-        place.setAttribute('aria-label', name);
+        place.setAttribute('aria-label', place.svgName);
     };
 
     const figure = (term, value) => figures.append(make('div', {},
@@ -384,24 +389,11 @@
         const fragment = fragmentOf(s);
         if (location.hash.replace(/^#/, '') !== fragment)
             history.replaceState(null, '', `#${fragment}`);
-        const request = { ...s, separator: separator === ',' ? ',' : '.' };
-        // The sweeps' ranges in plain numbers, from the boxes' own values once read.
-        const lines = Object.entries(request).map(([k, v]) => `${k}=${String(v).replace(/\n/g, ' ')}`);
-        call(lines.join('\n'));
+        const request = { ...s, sweeps: '1', separator: separator === ',' ? ',' : '.' };
+        call(Object.entries(request).map(([k, v]) => `${k}=${String(v).replace(/\n/g, ' ')}`)
+            .join('\n'));
         program.harmcalc_designer_run();
-        let result = JSON.parse(part(parts.figures));
-        if (!result.invalid && result.valid && result.values) {
-            const v = result.values;
-            const load = around(v.load, 0.25, 4);
-            const bias = s.cathode !== undefined ? around(v.cathode, 0.25, 4) : around(v.bias, 2, 0.1);
-            if (load)
-                lines.push(`sweep_load=${load}`);
-            if (bias)
-                lines.push(`sweep_bias=${bias}`);
-            call(lines.join('\n'));
-            program.harmcalc_designer_run();
-            result = JSON.parse(part(parts.figures));
-        }
+        const result = JSON.parse(part(parts.figures));
         root.designerResult = result;
         show(result);
     };
