@@ -70,9 +70,36 @@ generate_locales() {
     done
     "${sudo[@]}" locale-gen >&2
 }
+# The page's tests run axe-core inside the page: npm installs the version its lock file names
+# into tests/web/node_modules, with npm's cache in a temporary folder rather than the home folder.
+# Node.js and npm are Debian's when the machine has none.
+npm_folder="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/web"
+install_npm_packages() {
+    [ "${1:-test}" = test ] || return 0
+    local installed="$npm_folder/node_modules/axe-core/package.json"
+    if [ -f "$installed" ] && [ -x /usr/bin/node ] && /usr/bin/node -e '
+        const lock = require(process.argv[1]).packages["node_modules/axe-core"].version;
+        process.exit(require(process.argv[2]).version === lock ? 0 : 1);' \
+        "$npm_folder/package-lock.json" "$installed"; then
+        return 0
+    fi
+    echo "Installing the page tests' npm packages into $npm_folder/node_modules" >&2
+    local cache
+    cache=$(mktemp -d)
+    (cd "$npm_folder" && npm_config_cache="$cache" /usr/bin/npm ci --ignore-scripts --no-audit \
+        --no-fund >&2) || { rm -rf "$cache"; return 1; }
+    rm -rf "$cache"
+}
+if [ "${1:-test}" = test ] && ! [ -x /usr/bin/npm ]; then
+    wanted+=(nodejs npm)
+fi
 mapfile -t missing_wanted < <(missing "${wanted[@]}")
 mapfile -t missing_bare < <(missing "${bare[@]}")
-[ ${#missing_wanted[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ] && { generate_locales "${1:-test}"; exit 0; }
+if [ ${#missing_wanted[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ]; then
+    generate_locales "${1:-test}"
+    install_npm_packages "${1:-test}"
+    exit 0
+fi
 
 echo "Installing: ${missing_wanted[*]} ${missing_bare[*]}" >&2
 sudo=()
@@ -87,3 +114,4 @@ if [ ${#missing_bare[@]} -gt 0 ]; then
         "${missing_bare[@]}" >&2
 fi
 generate_locales "${1:-test}"
+install_npm_packages "${1:-test}"

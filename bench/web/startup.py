@@ -1,18 +1,27 @@
 #!/usr/bin/python3
-"""Time to the main panel being usable in headless Chromium, against a bare page that shows one
-button: each page loaded RUNS times, alternately, in one browser. Two times, both on the page's
-own clock from the start of its navigation: until its first control has the focus (the program
-marks it when it shows Form1; the bare page after focusing its button), and until the browser
-first paints it (first-contentful-paint), when a user sees the focused panel and can use it.
-The panel is usable once both have happened, the later of the two in each run (on both pages
-that is the paint: the script is ready before the browser shows its work); the target of 1.5
-holds for that, and the two moments are printed beside it for where the time goes. A report:
-exits 0 whether or not the target is met, non-zero only when the page cannot be built or loaded.
+"""Time to the main panel being usable in headless Chromium, against a bare page of the same
+size: one button and, in place of the program, an inert block of as many bytes, so that both
+pages cost the browser the same to load and parse. Each page is loaded RUNS times, alternately,
+first all in one browser, then each load in a browser of its own (a user opening the file).
 
-    bench/web/startup.py [RUNS]     RUNS of each page, 30 by default
+Two moments, both on the page's own clock from the start of its navigation: until its first
+control has the focus (the program marks it when it shows Form1; the bare page after focusing
+its button), and until the browser first paints it (first-contentful-paint). The panel is
+usable once both have happened, the later of the two in each run; the target of 1.10 is the
+ratio of the medians of that. Beside the page as built, the options for starting sooner are
+timed the same way: the module not compressed (no inflating, a larger page), and the module
+compiled in a worker while the page goes on. A report: exits 0 whether or not the target is
+met, non-zero only when a page cannot be built or loaded.
+
+    bench/web/startup.py [RUNS]     RUNS of each page, 30 by default (half as many with a new
+                                    browser for each)
 """
 
+import base64
+import hashlib
+import os
 import pathlib
+import re
 import statistics
 import subprocess
 import sys
@@ -25,13 +34,24 @@ sys.path.insert(0, str(ROOT / "tests" / "web"))
 import browser  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
-TARGET = 1.5
+TARGET = 1.10
+BUILD = ROOT / "build" / "web"
 BARE_PAGE = """<!DOCTYPE html>
 <html lang="ru"><head><meta charset="utf-8"><title>bare</title></head>
 <body><button type="button">SE</button>
+<script type="application/octet-stream">@FILL@</script>
 <script>document.querySelector('button').focus(); performance.mark('harmcalc-shown');</script>
 </body></html>
 """
+# The start with the module compiled by a worker: the page's own script with its synchronous
+# compile replaced, and a policy that lets the page start a worker from its own text.
+WORKER_COMPILE = """await new Promise((resolve, reject) => {
+            const source = 'onmessage = async (e) => postMessage(await WebAssembly.compile(e.data));';
+            const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+            worker.onmessage = (e) => { worker.terminate(); resolve(e.data); };
+            worker.onerror = reject;
+            worker.postMessage(bytes);
+        })"""
 
 
 def usable_after(driver, url):
@@ -45,6 +65,75 @@ def usable_after(driver, url):
                 performance.getEntriesByName('first-contentful-paint')[0].startTime]""")
 
 
+def bare_of_size(size):
+    fill = size - len(BARE_PAGE.replace("@FILL@", "").encode("utf-8"))
+    data = base64.b64encode(os.urandom(fill)).decode("ascii")[:fill]
+    return BARE_PAGE.replace("@FILL@", data)
+
+
+def make_page(output, *extra):
+    web = ROOT / "ui" / "web"
+    subprocess.run([sys.executable, str(web / "make_page.py"),
+                    "--template", str(web / "page.html.in"), "--style", str(web / "page.css"),
+                    "--script", str(web / "bridge.js"),
+                    "--designer-script", str(web / "designer.js"),
+                    "--designer-style", str(web / "designer.css"),
+                    "--wasm", str(BUILD / "ui/web/harmcalc.wasm"),
+                    "--icon", str(ROOT / "assets/icon-32.png"),
+                    "--picture", str(ROOT / "assets/emblem.jpg"),
+                    "--picture", str(ROOT / "assets/emblem@2x.jpg"),
+                    "--output", str(output), *extra], check=True)
+
+
+def worker_page(page_text):
+    script = re.search(r"<script>(.*)</script>", page_text, re.S).group(1)
+    changed = script.replace("new WebAssembly.Module(bytes)", WORKER_COMPILE, 1)
+    if changed == script:
+        sys.exit("startup.py: the page's script no longer compiles where the worker variant expects")
+    digest = base64.b64encode(hashlib.sha256(changed.encode("utf-8")).digest()).decode("ascii")
+    page = page_text.replace(script, changed)
+    page = re.sub(r"'sha256-[^']+' 'wasm-unsafe-eval'",
+                  f"'sha256-{digest}' 'wasm-unsafe-eval'; worker-src blob:", page, count=1)
+    return page
+
+
+def measure(pages, runs, new_browser):
+    times = {name: [] for name in pages}
+    if new_browser:
+        for _ in range(runs):
+            for name, url in pages.items():
+                with browser.chromium() as driver:
+                    times[name].append(usable_after(driver, url))
+    else:
+        with browser.chromium() as driver:
+            # One load of each first, so none pays for the browser's own warming up.
+            for url in pages.values():
+                usable_after(driver, url)
+            for _ in range(runs):
+                for name, url in pages.items():
+                    times[name].append(usable_after(driver, url))
+    return times
+
+
+def report(title, times, sizes, runs):
+    print(f"\n{title} ({runs} runs of each, alternating)")
+    moments = (("focused", lambda sample: sample[0]), ("first paint", lambda sample: sample[1]),
+               ("usable", max))
+    bare = {moment: statistics.median([of(s) for s in times["bare page"]])
+            for moment, of in moments}
+    for name, samples in times.items():
+        line = [f"  {name:22} {sizes[name] / 1000:6.1f} KB"]
+        for moment, moment_of in moments:
+            median = statistics.median([moment_of(s) for s in samples])
+            line.append(f"{moment} {median:6.1f} ms")
+        usable = statistics.median([max(s) for s in samples])
+        ratio = usable / bare["usable"]
+        line.append(f"ratio {ratio:.2f}")
+        if name == "harmcalc.html":
+            line.append(f"(target {TARGET}: {'met' if ratio <= TARGET else 'NOT met'})")
+        print("   ".join(line))
+
+
 def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 30
     if runs < 1:
@@ -52,34 +141,23 @@ def main():
     for command in (["cmake", "--preset", "web"],
                     ["cmake", "--build", "--preset", "web", "--target", "harmcalc_page"]):
         subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-    page = (ROOT / "build" / "web" / "ui" / "web" / "harmcalc.html").as_uri()
+    built = BUILD / "ui" / "web" / "harmcalc.html"
     with tempfile.TemporaryDirectory(prefix="harmcalc-bench-") as work:
-        bare_file = pathlib.Path(work) / "bare.html"
-        bare_file.write_text(BARE_PAGE, encoding="utf-8")
-        bare = bare_file.as_uri()
-        times = {"harmcalc.html": [], "bare page": []}
-        with browser.chromium() as driver:
-            # One load of each first, so neither pays for the browser's own warming up.
-            usable_after(driver, page)
-            usable_after(driver, bare)
-            for _ in range(runs):
-                times["harmcalc.html"].append(usable_after(driver, page))
-                times["bare page"].append(usable_after(driver, bare))
-    moments = (("focused", lambda sample: sample[0]), ("first paint", lambda sample: sample[1]),
-               ("usable", max))
-    for moment, moment_of in moments:
-        medians = {}
-        for name, samples in times.items():
-            values = [moment_of(sample) for sample in samples]
-            medians[name] = statistics.median(values)
-            print(f"{moment:11} {name:14} median {medians[name]:7.1f} ms   "
-                  f"min {min(values):7.1f}   max {max(values):7.1f}   ({runs} runs)")
-        ratio = medians["harmcalc.html"] / medians["bare page"]
-        if moment == "usable":
-            verdict = "met" if ratio <= TARGET else "NOT met"
-            print(f"{moment:11} ratio {ratio:.2f} (target {TARGET}: {verdict})")
-        else:
-            print(f"{moment:11} ratio {ratio:.2f}")
+        work = pathlib.Path(work)
+        files = {"harmcalc.html": built}
+        files["bare page"] = work / "bare.html"
+        files["bare page"].write_text(bare_of_size(built.stat().st_size), encoding="utf-8")
+        files["module not compressed"] = work / "plain.html"
+        make_page(files["module not compressed"], "--plain-module")
+        files["compiled in a worker"] = work / "worker.html"
+        files["compiled in a worker"].write_text(worker_page(built.read_text(encoding="utf-8")),
+                                                 encoding="utf-8")
+        pages = {name: path.as_uri() for name, path in files.items()}
+        sizes = {name: path.stat().st_size for name, path in files.items()}
+        report("One browser", measure(pages, runs, new_browser=False), sizes, runs)
+        fresh = max(1, runs // 2)
+        report("A new browser for each run", measure(pages, fresh, new_browser=True), sizes,
+               fresh)
 
 
 if __name__ == "__main__":

@@ -57,6 +57,9 @@ void stage_picture(ElementId form, const char* svg, std::size_t svg_size, const 
 HARMCALC_BRIDGE(stage_figure)
 void stage_figure(ElementId form, const char* term, std::size_t term_size, const char* value,
                   std::size_t value_size);
+// The shown case as one tab-separated line of the companion's batch, offered for copying.
+HARMCALC_BRIDGE(stage_line)
+void stage_line(ElementId form, const char* line, std::size_t line_size);
 HARMCALC_BRIDGE(stage_clear) void stage_clear(ElementId form);
 }
 

@@ -21,6 +21,12 @@
     let dialog = null;
     const elements = new Map();  // element number -> element
     const forms = new Map();  // form number -> { frame, client, name, caption, stage }
+    // The first window made is the main one; its caption names the program.
+    let programName = null;
+    let shownForm = null;  // the window last shown
+    // The title of a window's tab and heading: which window is open, in which program.
+    const titleOf = (caption) =>
+        caption === programName ? caption : `${caption} — ${programName}`;
 
     const text = (pointer, size) => decoder.decode(new Uint8Array(memory.buffer, pointer, size));
     const write = (pointer, bytes) => new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
@@ -129,9 +135,92 @@
             stage.picture.replaceChildren();
             return;
         }
-        stage.picture.replaceChildren(document.importNode(svg, true));
+        const drawn = document.importNode(svg, true);
+        // One image to assistive technology: its labels are the figures' facts, given as text.
+        drawn.setAttribute('aria-hidden', 'true');
+        stage.picture.replaceChildren(drawn);
         stage.picture.setAttribute('role', 'img');
         stage.picture.setAttribute('aria-label', pending.name);
+    };
+
+    // The picture's place says what will come there until a picture does.
+    const showPlaceholder = (stage) => {
+        stage.picture.replaceChildren(stage.placeholder);
+        stage.picture.removeAttribute('role');
+        stage.picture.removeAttribute('aria-label');
+    };
+
+    // On a screen narrower than a window the styles draw the window smaller as a whole; a
+    // browser whose styles cannot divide lengths gets the same scale from here.
+    const kSmallestScale = 8 / 13;  // the windows' smallest caption, 13 px, at 8 px
+    const stylesFit = CSS.supports('zoom', 'calc(1px / 1px)');
+    const fitPanels = () => {
+        if (stylesFit || !shownForm)
+            return;
+        const body = getComputedStyle(document.body);
+        const room = document.documentElement.clientWidth - parseFloat(body.paddingLeft) -
+            parseFloat(body.paddingRight);
+        const scale = Math.min(1, Math.max(kSmallestScale, room / shownForm.width));
+        document.documentElement.style.setProperty('--panel-scale', String(scale));
+    };
+    if (!stylesFit)
+        addEventListener('resize', fitPanels);
+    // A picture wider than the screen scrolls in its place, by the keyboard too.
+    const scrolling = new ResizeObserver((entries) => {
+        for (const { target: view } of entries) {
+            if (view.scrollWidth > view.clientWidth)
+                view.tabIndex = 0;
+            else
+                view.removeAttribute('tabindex');
+        }
+    });
+
+    // The case and its results as one line of the companion's batch: what it reads, then what
+    // it writes.
+    const copyLine = async (stage) => {
+        const line = stage.line;
+        let done = false;
+        try {
+            await navigator.clipboard.writeText(line);
+            done = true;
+        } catch {
+            // A browser that keeps the clipboard from a file page still copies a selection.
+            const area = document.createElement('textarea');
+            area.value = line;
+            area.className = 'unseen';
+            stage.section.append(area);
+            area.select();
+            done = document.execCommand('copy');
+            area.remove();
+            stage.copy.focus();
+        }
+        stage.copied.textContent = done ? stage.copied.dataset.done : stage.copied.dataset.failed;
+    };
+
+    // Tab goes round a window, as on the desktop; F6 goes from the window to what the page
+    // shows below it and back, as between the panes of a desktop program.
+    addEventListener('keydown', (event) => {
+        if (event.key !== 'F6' || event.ctrlKey || event.altKey || event.metaKey || ended ||
+            !shownForm || !shownForm.stage)
+            return;
+        const inWindow = shownForm.frame.contains(document.activeElement);
+        const targets = inWindow
+            ? [...shownForm.stage.section.querySelectorAll('[tabindex="0"], button')]
+                .filter((e) => !e.hidden)
+            : [...shownForm.client.querySelectorAll('input, button, select')];
+        if (targets.length === 0)
+            return;
+        event.preventDefault();
+        targets[0].focus();
+    });
+
+    const stageClear = (stage) => {
+        stage.pending = null;
+        showPlaceholder(stage);
+        stage.figures.replaceChildren();
+        stage.line = '';
+        stage.copy.hidden = true;
+        stage.copied.textContent = '';
     };
 
     const makeDialog = () => {
@@ -173,12 +262,22 @@
             title.className = 'caption';
             title.id = `${name}-caption`;
             title.textContent = caption;
+            programName = programName ?? caption;
+            if (caption !== programName) {
+                // The caption bar shows the window's own caption; the heading read out names the
+                // program as well.
+                const rest = document.createElement('span');
+                rest.className = 'unseen';
+                rest.textContent = titleOf(caption).slice(caption.length);
+                title.append(rest);
+            }
             frame.setAttribute('aria-labelledby', title.id);
             const client = document.createElement('div');
             client.className = 'client';
             client.style.width = `${width}px`;
             client.style.height = `${height}px`;
             frame.append(title, client);
+            frame.style.setProperty('--panel-width', `${width + 2}px`);
             // Tab goes round the window's controls, as in a window of the desktop.
             frame.addEventListener('keydown', (event) => {
                 if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey)
@@ -192,7 +291,8 @@
                 }
             });
             page.append(frame);
-            forms.set(form, { frame, client, name, caption, stage: null });
+            // The frame's width: the client area and its border.
+            forms.set(form, { frame, client, name, caption, stage: null, width: width + 2 });
         },
 
         control_create(form, id, kind, namePointer, nameSize, captionPointer, captionSize, left,
@@ -211,6 +311,8 @@
                 element = document.createElement('input');
                 element.type = 'text';
                 element.maxLength = kTextLimit;
+                // A number pad on a phone; the text is still read as the windows read it.
+                element.inputMode = 'decimal';
                 element.autocomplete = 'off';
                 element.spellcheck = false;
                 element.value = caption;
@@ -271,6 +373,10 @@
             elements.set(titleId, label);
             if (nameSize > 0)
                 control.setAttribute('aria-label', text(namePointer, nameSize));
+            // A result is read as its value after its title, as on the desktop, and as its
+            // title alone when cleared.
+            if (control instanceof HTMLOutputElement)
+                control.setAttribute('aria-labelledby', `${label.id} ${control.id}`);
         },
 
         form_show(form, focus) {
@@ -278,7 +384,9 @@
             shown.frame.hidden = false;
             if (shown.stage)
                 shown.stage.section.hidden = false;
-            document.title = shown.caption;
+            document.title = titleOf(shown.caption);
+            shownForm = shown;
+            fitPanels();
             if (focus)
                 elements.get(focus).focus();
             performance.mark('harmcalc-shown');
@@ -299,13 +407,21 @@
             section.className = 'stage';
             section.id = `${owner.name}-stage`;
             section.hidden = owner.frame.hidden;
-            const picture = document.createElement('div');
-            picture.className = 'stage-picture';
-            const figures = document.createElement('dl');
-            figures.className = 'stage-figures';
-            section.append(picture, figures);
+            const parts = document.getElementById('harmcalc-stage').content.cloneNode(true);
+            const view = parts.querySelector('.stage-view');
+            const picture = parts.querySelector('.stage-picture');
+            const placeholder = parts.querySelector('.stage-placeholder');
+            const figures = parts.querySelector('.stage-figures');
+            const copy = parts.querySelector('.stage-copy');
+            const copied = parts.querySelector('.stage-copied');
+            section.append(parts);
             owner.frame.after(section);
-            owner.stage = { section, picture, figures, pending: null };
+            const stage = { section, view, picture, placeholder, figures, copy, copied, pending: null,
+                            line: '' };
+            copy.addEventListener('click', () => copyLine(stage));
+            scrolling.observe(view);
+            owner.stage = stage;
+            stageClear(stage);
         },
 
         // The picture is put in place with the next frame, the latest one only: passes in
@@ -313,6 +429,8 @@
         stage_picture(form, svgPointer, svgSize, namePointer, nameSize) {
             const stage = forms.get(form).stage;
             stage.figures.replaceChildren();
+            stage.copy.hidden = true;
+            stage.copied.textContent = '';
             const first = stage.pending === null;
             stage.pending = { svg: text(svgPointer, svgSize), name: text(namePointer, nameSize) };
             if (first)
@@ -330,14 +448,14 @@
             figures.append(row);
         },
 
-        stage_clear(form) {
+        stage_line(form, linePointer, lineSize) {
             const stage = forms.get(form).stage;
-            const { picture, figures } = stage;
-            stage.pending = null;
-            picture.replaceChildren();
-            picture.removeAttribute('role');
-            picture.removeAttribute('aria-label');
-            figures.replaceChildren();
+            stage.line = text(linePointer, lineSize);
+            stage.copy.hidden = false;
+        },
+
+        stage_clear(form) {
+            stageClear(forms.get(form).stage);
         },
 
         page_end(textPointer, textSize, linkPointer, linkSize) {
@@ -354,6 +472,8 @@
             const notice = document.createElement('section');
             notice.className = 'ended';
             notice.id = 'harmcalc-ended';
+            const heading = document.createElement('h1');
+            heading.textContent = programName;
             const paragraph = document.createElement('p');
             paragraph.setAttribute('role', 'status');
             paragraph.textContent = message;
@@ -361,7 +481,7 @@
             // The page itself, loaded afresh: the start of a new run.
             again.href = '';
             again.textContent = link;
-            notice.append(paragraph, again);
+            notice.append(heading, paragraph, again);
             page.append(notice);
             document.title = message;
             again.focus();
@@ -550,8 +670,10 @@
     };
 
     const start = async () => {
-        const packed = decode(document.getElementById('harmcalc-wasm').textContent.trim());
-        const bytes = await inflate(packed);
+        const block = document.getElementById('harmcalc-wasm');
+        const packed = decode(block.textContent.trim());
+        // A module as it is (the start-up benchmark measures one) needs no inflating.
+        const bytes = block.dataset.plain === undefined ? await inflate(packed) : packed;
         // Compiled at once where the browser allows it, so the first window is there for the
         // first frame; else in the background.
         let module;

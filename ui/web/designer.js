@@ -95,15 +95,15 @@
         };
         image.src = `data:image/svg+xml;base64,${btoa(String.fromCharCode(...encoder.encode(svg)))}`;
     };
-    const exports = (place, name, table) => {
+    const exports = (place, name, caption, table) => {
         const row = make('div', { class: 'designer-exports' });
-        const svgButton = make('button', { type: 'button', text: 'SVG', 'aria-label': `${name}: сохранить SVG` });
+        const svgButton = make('button', { type: 'button', text: 'SVG', 'aria-label': `SVG: ${caption}` });
         svgButton.addEventListener('click', () => place.svgText && download(`${name}.svg`, 'image/svg+xml', place.svgText));
-        const pngButton = make('button', { type: 'button', text: 'PNG', 'aria-label': `${name}: сохранить PNG` });
+        const pngButton = make('button', { type: 'button', text: 'PNG', 'aria-label': `PNG: ${caption}` });
         pngButton.addEventListener('click', () => place.svgText && png(place.svgText, `${name}.png`));
         row.append(svgButton, pngButton);
         if (table !== undefined) {
-            const csvButton = make('button', { type: 'button', text: 'Таблица CSV', 'aria-label': `${name}: сохранить таблицу CSV` });
+            const csvButton = make('button', { type: 'button', text: 'Таблица CSV', 'aria-label': `Таблица CSV: ${caption}` });
             csvButton.addEventListener('click', () => {
                 const text = tables[table];
                 if (text)
@@ -131,14 +131,14 @@
     let lastFigures = null;
 
     const build = (valves) => {
-        library = make('select', { id: 'designer-valve' });
+        library = make('select', { id: 'designer-valve', 'aria-label': 'Лампа из библиотеки' });
         for (const valve of valves) {
             const option = make('option', { value: valve.name,
                 text: valve.aliases ? `${valve.name} (${valve.aliases})` : valve.name });
             library.append(option);
         }
         library.addEventListener('change', () => schedule());
-        fileInput = make('input', { type: 'file', id: 'designer-file', accept: '.csv,.txt,.tsv,text/csv,text/plain' });
+        fileInput = make('input', { type: 'file', id: 'designer-file', 'aria-label': 'Файл характеристик', accept: '.csv,.txt,.tsv,text/csv,text/plain' });
         fileInput.addEventListener('change', () => {
             if (fileInput.files.length > 0)
                 openCurves(fileInput.files[0]);
@@ -147,7 +147,7 @@
         const valve = make('fieldset', {},
             make('legend', { text: 'Лампа' }),
             make('div', {}, radio('source', 'library', 'Из библиотеки', true), ' ',
-                make('label', { for: 'designer-valve', class: 'visually-hidden', text: 'Лампа из библиотеки' }), library),
+                library),
             make('div', {}, radio('source', 'koren', 'Модель Корена', false)),
             make('div', { id: 'designer-koren', class: 'koren' },
                 numberBox('mu', 'mu', 1, 120, 0.1, '98.11'),
@@ -156,7 +156,7 @@
                 numberBox('kp', 'kp', 10, 1000, 1, '754.39'),
                 numberBox('kvb', 'kvb', 0, 2000, 1, '119.9')),
             make('div', {}, radio('source', 'curves', 'Файл характеристик (CSV)', false), ' ',
-                make('label', { for: 'designer-file', class: 'visually-hidden', text: 'Файл характеристик' }), fileInput),
+                fileInput),
             make('p', { class: 'hint', text: 'Файл можно перетащить на этот раздел; он читается здесь же и никуда не отправляется.' }),
             curvesStatus);
         const stage = make('fieldset', {},
@@ -190,11 +190,19 @@
         });
         const save = make('button', { type: 'button', id: 'designer-save', text: 'Сохранить проект' });
         save.addEventListener('click', () => saveProject());
-        projectInput = make('input', { type: 'file', id: 'designer-project', accept: '.json,application/json', class: 'visually-hidden' });
+        projectInput = make('input', { type: 'file', id: 'designer-project', accept: '.json,application/json',
+            'aria-label': 'Файл проекта', hidden: true, tabindex: '-1' });
         projectInput.addEventListener('change', () => {
             if (projectInput.files.length > 0)
                 openProject(projectInput.files[0]);
         });
+        // Printed from here, the page holds the design alone; else the window that is open.
+        const print = make('button', { type: 'button', id: 'designer-print', text: 'Напечатать' });
+        print.addEventListener('click', () => {
+            document.documentElement.classList.add('printing-designer');
+            window.print();
+        });
+        addEventListener('afterprint', () => document.documentElement.classList.remove('printing-designer'));
         const open = make('button', { type: 'button', id: 'designer-open', text: 'Открыть проект' });
         open.addEventListener('click', () => projectInput.click());
         sweepPictures = {};
@@ -212,7 +220,7 @@
             leastButtons[key] = make('button', { type: 'button', id: `designer-least-${key}`, text: button });
             leastButtons[key].addEventListener('click', () => takeLeast(key));
             panel.append(sweepPictures[key], leastButtons[key],
-                exports(sweepPictures[key], `sweep-${key}`, key));
+                exports(sweepPictures[key], `sweep-${key}`, caption, key));
             tab.addEventListener('click', () => {
                 for (const other of tabs.querySelectorAll('[role=tab]'))
                     other.setAttribute('aria-selected', String(other === tab));
@@ -228,9 +236,9 @@
             make('div', { class: 'designer-columns' },
                 make('div', { class: 'designer-controls' }, valve, stage),
                 make('div', { class: 'designer-results' }, picture,
-                    exports(picture, 'characteristics'), figures, notes,
+                    exports(picture, 'characteristics', 'характеристики'), figures, notes,
                     make('div', { class: 'designer-actions' }, transfer, copy, transferNote),
-                    make('div', { class: 'designer-actions' }, save, open, projectInput),
+                    make('div', { class: 'designer-actions' }, save, open, projectInput, print),
                     tabs, panels)));
         root.setAttribute('aria-labelledby', 'designer-title');
         root.addEventListener('dragover', (event) => {

@@ -35,11 +35,15 @@ def main():
     parser.add_argument("--icon", required=True, type=pathlib.Path)
     parser.add_argument("--picture", action="append", default=[], type=pathlib.Path,
                         help="a picture the layouts name, by its file name")
+    parser.add_argument("--plain-module", action="store_true",
+                        help="the module as it is, not compressed (for the start-up benchmark)")
     parser.add_argument("--output", required=True, type=pathlib.Path)
     args = parser.parse_args()
 
     style = args.style.read_text(encoding="utf-8")
     script = args.script.read_text(encoding="utf-8")
+    # The designer below the windows shares the page's one script and one style, after the
+    # bridge's and the windows' own.
     designer_script = args.designer_script.read_text(encoding="utf-8")
     designer_style = args.designer_style.read_text(encoding="utf-8")
     # The data blocks are never run, so the policy need not name them; their texts must not
@@ -48,26 +52,31 @@ def main():
     # Compressed, the module is half its size, and the page loads faster for it; the page
     # inflates it with the browser's own DecompressionStream. No time stamp, so that a build
     # gives the same page each time.
-    wasm = base64.b64encode(gzip.compress(args.wasm.read_bytes(), 9, mtime=0)).decode("ascii")
+    module = args.wasm.read_bytes()
+    if not args.plain_module:
+        module = gzip.compress(module, 9, mtime=0)
+    wasm = base64.b64encode(module).decode("ascii")
     for name, text in (("script", script), ("style", style), ("pictures", pictures),
                        ("designer's script", designer_script),
                        ("designer's style", designer_style)):
         if "</" in text:
             sys.exit(f"make_page.py: the {name} must not hold '</'")
+    script = f"{script}\n{designer_script}"
+    style = f"{style}\n{designer_style}"
     policy = "; ".join([
         "default-src 'none'",
-        f"script-src {source_hash(script)} {source_hash(designer_script)} 'wasm-unsafe-eval'",
-        f"style-src {source_hash(style)} {source_hash(designer_style)}",
+        f"script-src {source_hash(script)} 'wasm-unsafe-eval'",
+        f"style-src {source_hash(style)}",
         "img-src data:",
         "base-uri 'none'",
         "form-action 'none'",
     ])
 
     page = args.template.read_text(encoding="utf-8")
+    if args.plain_module:
+        page = page.replace('id="harmcalc-wasm">', 'id="harmcalc-wasm" data-plain>', 1)
     for placeholder, value in (("@CSP@", policy), ("@ICON@", data_url(args.icon)),
                                ("@STYLE@", style), ("@WASM@", wasm),
-                               ("@DESIGNER_STYLE@", designer_style),
-                               ("@DESIGNER_SCRIPT@", designer_script),
                                ("@PICTURES@", pictures), ("@SCRIPT@", script)):
         if page.count(placeholder) != 1:
             sys.exit(f"make_page.py: the template must hold {placeholder} once")

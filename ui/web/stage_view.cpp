@@ -98,6 +98,33 @@ void ShowFigure(const Form& form, std::string_view term, const std::string& valu
                          value.size());
 }
 
+// The case as the companion's batch reads it (the kind, the typed texts, the push-pull row or
+// an empty field for none) followed by the four results it writes. A tab in a box would split
+// a column: it goes as a blank, which the reader takes the same way.
+std::string BatchLine(const StageForm& stage, const Form& form,
+                      std::span<const std::string_view> results) {
+    std::string line = stage.push_pull ? "pp" : "se";
+    for (const std::string_view box : stage.boxes) {
+        if (box.empty())
+            continue;
+        std::string typed = Text(form.TextBoxNamed(box));
+        std::replace(typed.begin(), typed.end(), '\t', ' ');
+        line += '\t';
+        line += typed;
+    }
+    if (stage.push_pull) {
+        line += '\t';
+        const int row = ListIndex(form.ListNamed(stage.list));
+        if (row >= 0)
+            line += std::to_string(row + 1);
+    }
+    for (const std::string_view result : results) {
+        line += '\t';
+        line += result;
+    }
+    return line;
+}
+
 }  // namespace
 
 bool HasStageView(const FormLayout& layout) {
@@ -145,6 +172,8 @@ void RefreshStageView(Form& form, std::span<const std::string_view> results) {
     ShowFigure(form, "Сдвиг среднего ΔI", shift);
     ShowFigure(form, "Чётные √(Кг2² + Кг4²)", Figure(analysis.even_part, separator) + " %");
     ShowFigure(form, "Нечётные Кг3", Figure(analysis.odd_part, separator) + " %");
+    const std::string line = BatchLine(*stage, form, results);
+    bridge::stage_line(element, line.data(), line.size());
 }
 
 }  // namespace harmcalc::ui::web
