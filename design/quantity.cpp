@@ -24,7 +24,7 @@ std::optional<double> ParseQuantity(std::string_view text,
     std::string plain;
     std::string_view rest = text;
     if (rest.starts_with("\xE2\x88\x92")) {
-        plain = "-";
+        plain.push_back('-');
         rest.remove_prefix(3);
     }
     // The mantissa's characters, a prefix standing for the decimal point (4k7), a prefix at the
@@ -87,7 +87,8 @@ std::optional<double> ParseQuantity(std::string_view text,
     if (plain.empty() || plain == "-" || plain == "+")
         return std::nullopt;
     if (exponent != 0) {
-        // Appended in two steps: GCC 12 warns of a false overlap in the sum of two strings.
+        // Appended in two steps, and the sign above by push_back: GCC 12 with the sanitizers
+        // warns of a false overlap in a string's assignment from a literal or a sum.
         plain += 'e';
         plain += std::to_string(exponent);
     }
