@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "calc/pass.h"
 #include "calc/push_pull.h"
 

@@ -39,12 +39,14 @@ void StageWaveform(benchmark::State& state) {
 }
 BENCHMARK(StageWaveform);
 
+// The report and its picture, as a click on the page or the companion's --plot makes them.
 void StagePicture(benchmark::State& state) {
-    const harmcalc::plot::StageCase stage_case{true, {120, 75, 40, 0, 0}, 2};
+    const harmcalc::StageCase stage_case{true, {120, 75, 40, 0, 0}, 2};
     std::string svg;
     for (auto _ : state) {
         svg.clear();
-        auto status = harmcalc::plot::AppendStagePicture(svg, stage_case, ",");
+        auto status =
+            harmcalc::plot::AppendStagePicture(svg, harmcalc::ReportStage(stage_case, ","));
         benchmark::DoNotOptimize(status);
         benchmark::DoNotOptimize(svg.data());
     }

@@ -10,8 +10,6 @@
 #include <limits>
 #include <system_error>
 
-#include "calc/planted_fault.h"
-
 namespace harmcalc {
 
 float ShownValue = 0.0F;
@@ -38,9 +36,6 @@ namespace {
 // prescribed. Everything between is done in integers.
 constexpr float kWholeNumberProductLimit = 0x1p23F;
 
-constexpr bool kTieRaises = planted::kFault == planted::Fault::TieRoundedUp;
-constexpr bool kZeroKeptAsItIs = planted::kFault != planted::Fault::LostNegativeZero;
-
 struct Rounded {
     float value = 0.0F;
     // Whether the value is the float nearest to hundredths / 100 from the whole-number range.
@@ -53,7 +48,7 @@ Rounded Round(float value) {
     const float product = value * static_cast<float>(kThousand);
     if (std::fabs(product) < kWholeNumberProductLimit) {
         // The steps leave -0 as -0 and +0 as +0; the integers below would lose the sign.
-        if (kZeroKeptAsItIs && value == 0.0F)
+        if (value == 0.0F)
             return {value, true, 0};
         auto thousandths = static_cast<std::int32_t>(product);  // toward zero, exact
         if (static_cast<float>(thousandths) > product)
@@ -65,7 +60,7 @@ Rounded Round(float value) {
             digit += 10;
         }
         // Strictly greater: a thousandths digit of 5 is dropped.
-        if (digit > 5 || (kTieRaises && digit == 5))
+        if (digit > 5)
             ++hundredths;
         return {static_cast<float>(hundredths) / 100.0F, true, hundredths};
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The road of a number between the windows and the analysis: a typed text becomes a double
-// (FieldValue, in field_value.cpp); a coefficient goes in single precision into ShownValue, is
+// (FieldValue, in field_value.h); a coefficient goes in single precision into ShownValue, is
 // rounded there to hundredths (RoundToHundredths) and written as a label's text (ResultText).
 
 #include <cstddef>
@@ -12,17 +12,6 @@ namespace harmcalc {
 // The one shared single-precision value every coefficient passes through on its way to a label.
 // After a pass it holds the rounded value of the last coefficient shown.
 extern float ShownValue;
-
-// Reads the number at the start of a typed text, ignoring the user's regional settings: spaces,
-// tabs and line feeds are skipped anywhere; an optional sign, digits with at most one full stop,
-// an optional exponent (E or e, optional sign, digits). Reading stops at the first character
-// that cannot continue the number; a text without a number reads as 0. Never fails.
-[[nodiscard]] double FieldValue(std::string_view text);
-
-// True when the text is blanks, one number in FieldValue's grammar with at least one digit and
-// no blank inside, and blanks: "12mA", "2,5", "5O", "1 2", "- 5" and "" are not. For the
-// companion's strict reading, which catches typos that a text box reads silently.
-[[nodiscard]] bool IsStrictNumber(std::string_view text);
 
 // Replaces value by its rounding to hundredths, in single precision: cut to whole thousandths,
 // then to hundredths, and a thousandths digit above 5 raises the hundredths by one.

@@ -1,6 +1,4 @@
-// FieldValue and IsStrictNumber of display_path.h: reading a typed number.
-
-#include "calc/display_path.h"
+#include "calc/field_value.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-
-#include "calc/planted_fault.h"
 
 namespace harmcalc {
 
@@ -111,19 +107,17 @@ ScannedNumber ScanNumber(std::string_view text) {
 }
 
 // The most common field, [-]digits[.digits] and nothing else, with at most 15 significant
-// digits and 22 after the point: its digits make an integer below 2^53 and the point a power of
-// ten up to 10^22, both exact doubles, so their one correctly rounded quotient is the double
-// nearest to the number, as std::from_chars gives it. Zero needs nothing of its own: 0 / 10^f is
-// +0, and its negation -0, as typed.
-constexpr std::uint64_t kFastMantissaLimit =
-    planted::kFault == planted::Fault::NineteenDigitFastPath ? 10'000'000'000'000'000'000U
-                                                             : 1'000'000'000'000'000U;
-// Up to 19 digits, leading zeros included, the integer cannot wrap; longer texts are rare.
+// digits: its digits make an integer below 2^53 and the point a power of ten up to 10^19, both
+// exact doubles, so their one correctly rounded quotient is the double nearest to the number, as
+// std::from_chars gives it. Zero needs nothing of its own: 0 / 10^f is +0, and its negation -0,
+// as typed.
+constexpr std::uint64_t kFastMantissaLimit = 1'000'000'000'000'000U;
+// Up to 19 digits, leading zeros included, the integer cannot wrap; longer texts are rare, and
+// read by the full path.
 constexpr std::ptrdiff_t kFastDigits = 19;
-constexpr std::ptrdiff_t kFastFractionDigits = 22;
-constexpr std::array<double, kFastFractionDigits + 1> kPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::array<double, kFastDigits + 1> kPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
 std::optional<double> ShortDecimal(std::string_view text) {
     const char* p = text.data();
@@ -145,10 +139,8 @@ std::optional<double> ShortDecimal(std::string_view text) {
     }
     const std::ptrdiff_t digits = integer_digits + fraction_digits;
     // The integer's own digits are the significant ones: below 10^15, at most 15 of them.
-    if (p != last || digits == 0 || digits > kFastDigits || mantissa >= kFastMantissaLimit ||
-        fraction_digits > kFastFractionDigits) {
+    if (p != last || digits == 0 || digits > kFastDigits || mantissa >= kFastMantissaLimit)
         return std::nullopt;
-    }
     const double magnitude =
         static_cast<double>(mantissa) / kPowersOfTen[static_cast<std::size_t>(fraction_digits)];
     return negative ? -magnitude : magnitude;

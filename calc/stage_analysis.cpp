@@ -6,6 +6,10 @@
 #include <limits>
 #include <numbers>
 
+#include "calc/figure_text.h"
+#include "calc/push_pull.h"
+#include "common/captions.h"
+
 namespace harmcalc {
 
 namespace {
@@ -92,6 +96,21 @@ std::optional<double> LevelOf(double amplitude, double fundamental) {
     return 20.0 * (PortableLog10(amplitude) - PortableLog10(fundamental));
 }
 
+// The four coefficients' texts as the display path writes them, each rounded on a value of its
+// own, so that no view but the windows' pass writes ShownValue. Precondition: a shown pass.
+std::array<std::string, kShownCoefficientCount> CoefficientTexts(const HarmonicResult& result,
+                                                                 std::string_view separator) {
+    std::array<std::string, kShownCoefficientCount> texts;
+    const auto coefficients = ShownCoefficients(result);
+    std::string room(kResultTextMaxLength + separator.size(), '\0');
+    for (std::size_t i = 0; i < coefficients.size(); ++i) {
+        auto value = static_cast<float>(coefficients[i]);  // the pass found it showable
+        char* const end = RoundAndWriteResultText(value, separator, room.data());
+        texts[i].assign(room.data(), end);
+    }
+    return texts;
+}
+
 }  // namespace
 
 double PortableLog10(double x) {
@@ -143,10 +162,15 @@ double Quartic::operator()(double x) const {
 }
 
 StageAnalysis AnalyzeStage(const Ordinates& o) {
+    const HarmonicResult result = AnalyzeOrdinates(o);
+    return AnalyzeStage(o, result, CheckPass(o, result));
+}
+
+StageAnalysis AnalyzeStage(const Ordinates& o, const HarmonicResult& result, PassStatus status) {
     StageAnalysis s;
     s.ordinates = o;
-    s.result = AnalyzeOrdinates(o);
-    s.status = CheckPass(o, s.result);
+    s.result = result;
+    s.status = status;
     if (s.status != PassStatus::Shown)
         return s;
     const HarmonicResult& r = s.result;
@@ -250,23 +274,160 @@ std::vector<DriveRow> DriveCurve(const StageAnalysis& s, std::size_t steps,
                                  std::string_view decimal_separator) {
     steps = std::max<std::size_t>(steps, 1);
     std::vector<DriveRow> rows(steps);
-    std::string room(PassTextRoom(decimal_separator.size()), '\0');
     for (std::size_t k = 1; k <= steps; ++k) {
         DriveRow& row = rows[k - 1];
         // k / steps is exactly 1 at the last row, which is then the typed case.
         row.drive = static_cast<double>(k) / static_cast<double>(steps);
         row.ordinates = DriveOrdinates(s, row.drive);
-        // The windows' own pass, so that a row shows what a window would for its ordinates.
-        const PassReport pass = WritePass(row.ordinates, decimal_separator, room.data());
-        row.result = pass.result;
-        row.status = pass.status;
+        // The windows' own analysis and judgement, so that a row shows what a window would for
+        // its ordinates.
+        row.result = AnalyzeOrdinates(row.ordinates);
+        row.status = CheckPass(row.ordinates, row.result);
         row.mean_shift = MeanCurrentShift(row.ordinates);
-        if (row.status == PassStatus::Shown) {
-            for (std::size_t i = 0; i < pass.texts.size(); ++i)
-                row.texts[i] = pass.texts[i];
-        }
+        if (row.status == PassStatus::Shown)
+            row.texts = CoefficientTexts(row.result, decimal_separator);
     }
     return rows;
+}
+
+Ordinates CaseOrdinates(const StageCase& c) {
+    if (!c.push_pull)
+        return c.typed;
+    return PushPullOrdinates(c.typed.Iamax, c.typed.Ia1, c.typed.Ia0, AsymmetryFromRow(c.row));
+}
+
+StageReport ReportStage(const StageCase& stage_case, std::string_view decimal_separator) {
+    const Ordinates o = CaseOrdinates(stage_case);
+    const HarmonicResult result = AnalyzeOrdinates(o);
+    return ReportStage(stage_case, result, CheckPass(o, result), decimal_separator);
+}
+
+StageReport ReportStage(const StageCase& c, const HarmonicResult& result, PassStatus status,
+                        std::string_view separator) {
+    StageReport report;
+    report.analysis = AnalyzeStage(CaseOrdinates(c), result, status);
+    report.decimal_separator = separator;
+    const StageAnalysis& s = report.analysis;
+    if (s.status != PassStatus::Shown)
+        return report;
+    report.result_texts = CoefficientTexts(s.result, separator);
+    report.drive_notes.emplace_back(
+        "Ниже 100 % — интерполяция введённых ординат; выше 100 % неизвестно");
+    if (c.push_pull) {
+        // The quartic through five points knows nothing of the other arm's cut-off near class B.
+        report.drive_notes.emplace_back(
+            "Двухтактный: без переходных искажений и сдвига рабочей точки");
+    }
+
+    // The three ordinates both stages type, then the single-ended stage's other two or the
+    // push-pull stage's asymmetry.
+    std::string& first = report.case_line;
+    const auto value = [&](std::string_view name, double v) {
+        first += name;
+        first += " = ";
+        first += ShortestText(v, separator);
+    };
+    first = c.push_pull ? "PP: " : "SE: ";
+    value("Iamax", c.typed.Iamax);
+    first += ", ";
+    value("Ia1", c.typed.Ia1);
+    first += ", ";
+    value("Ia0", c.typed.Ia0);
+    if (c.push_pull) {
+        first += " mA; асимметрия ";
+        first += c.row >= 0 && c.row < static_cast<std::int16_t>(kAsymmetryRows.size())
+                     ? std::string(kAsymmetryRows[static_cast<std::size_t>(c.row)]) + " %"
+                     : std::string("не выбрана");
+    } else {
+        first += ", ";
+        value("Ia2", c.typed.Ia2);
+        first += ", ";
+        value("Iamin", c.typed.Iamin);
+        first += " mA";
+    }
+
+    std::string& second = report.results_line;
+    for (std::size_t i = 0; i < report.result_texts.size(); ++i) {
+        if (i > 0)
+            second += ",   ";
+        std::string_view caption = kResultCaptions[i];
+        caption = caption.substr(0, caption.find(' '));
+        second += caption;
+        second += " = ";
+        second += report.result_texts[i];
+        second += " %";
+    }
+
+    std::string& third = report.figures_line;
+    third = "ΔI = ";
+    third += SignificantText(s.mean_shift, 6, separator);
+    third += " mA";
+    if (s.mean_shift_percent) {
+        third += " (";
+        third += FigureText(*s.mean_shift_percent, separator);
+        third += " % от Ia0)";
+    }
+    third += ";   чётные √(Кг2² + Кг4²) = ";
+    third += FigureText(s.even_part, separator);
+    third += " %, нечётные Кг3 = ";
+    third += FigureText(s.odd_part, separator);
+    third += " %";
+
+    report.period = SampleWaveform(s, kReportPeriodSteps);
+
+    report.bar_levels = {0.0, s.levels_db[0], s.levels_db[1], s.levels_db[2]};
+    for (std::size_t n = 0; n < report.bar_levels.size(); ++n) {
+        report.bar_percents[n] = (n == 0 ? std::string("100") : report.result_texts[n - 1]) + " %";
+        report.bar_levels_text[n] =
+            report.bar_levels[n] ? FigureText(*report.bar_levels[n], separator) + " дБ" : "нет";
+    }
+
+    report.drive.reserve(kReportDriveSteps);
+    for (std::size_t k = 1; k <= kReportDriveSteps; ++k) {
+        const double drive = static_cast<double>(k) / static_cast<double>(kReportDriveSteps);
+        const Ordinates o = DriveOrdinates(s, drive);
+        const HarmonicResult r = AnalyzeOrdinates(o);
+        DrivePoint& point = report.drive.emplace_back();
+        point.percent = drive * 100;
+        point.shown = CheckPass(o, r) == PassStatus::Shown;
+        point.coefficients = ShownCoefficients(r);
+        if (point.shown) {
+            for (const double coefficient : point.coefficients)
+                report.drive_peak = std::max(report.drive_peak, coefficient);
+        }
+    }
+
+    static constexpr std::array<std::string_view, 3> kHarmonicNames = {"2-я", "3-я", "4-я"};
+    StageFigureTexts& figures = report.figures;
+    for (std::size_t i = 0; i < kHarmonicNames.size(); ++i) {
+        const std::string_view gap = i > 0 ? ", " : "";
+        figures.levels += gap;
+        figures.levels += kHarmonicNames[i];
+        figures.levels += ' ';
+        figures.levels +=
+            s.levels_db[i] ? TwoDecimalsText(*s.levels_db[i], separator) + " дБ" : "нет";
+        figures.phases += gap;
+        figures.phases += kHarmonicNames[i];
+        switch (s.phases[i]) {
+            case RelativePhase::InPhase:
+                figures.phases += " в фазе";
+                break;
+            case RelativePhase::Opposite:
+                figures.phases += " в противофазе";
+                break;
+            case RelativePhase::None:
+                figures.phases += " нет";
+                break;
+        }
+    }
+    figures.mean_current = TwoDecimalsText(s.mean_current, separator) + " mA";
+    figures.mean_shift = TwoDecimalsText(s.mean_shift, separator) + " mA";
+    if (s.mean_shift_percent)
+        figures.mean_shift +=
+            " (" + TwoDecimalsText(*s.mean_shift_percent, separator) + " % от Ia0)";
+    figures.even_part = TwoDecimalsText(s.even_part, separator) + " %";
+    figures.odd_part = TwoDecimalsText(s.odd_part, separator) + " %";
+    return report;
 }
 
 }  // namespace harmcalc

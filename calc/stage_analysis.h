@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,11 @@ struct StageAnalysis {
 // current, the bound of the waveform) would leave the double range is OutOfRange.
 [[nodiscard]] StageAnalysis AnalyzeStage(const Ordinates& ordinates);
 
+// The same analysis built on a pass that has already run: result and status are
+// AnalyzeOrdinates(ordinates) and its CheckPass, taken as they are.
+[[nodiscard]] StageAnalysis AnalyzeStage(const Ordinates& ordinates, const HarmonicResult& result,
+                                         PassStatus status);
+
 // One point of the period: the angle in degrees, the anode current and the fundamental alone
 // (Ia0 + dI + B1 cos theta), both in mA.
 struct WaveformSample {
@@ -99,7 +105,7 @@ struct DriveRow {
     Ordinates ordinates;
     HarmonicResult result;
     PassStatus status = PassStatus::Undefined;
-    std::array<std::string, 4> texts;  // the display path's texts; empty unless Shown
+    std::array<std::string, 4> texts;  // as the display path writes them; empty unless Shown
     double mean_shift = 0.0;
 };
 
@@ -112,6 +118,85 @@ struct DriveRow {
 
 // The ordinates at a drive d: p(d), p(d/2), p(0), p(-d/2), p(-d); the typed ones at d == 1.
 [[nodiscard]] Ordinates DriveOrdinates(const StageAnalysis& analysis, double drive);
+
+// ---- The finished view of a stage ----------------------------------------------------------
+
+// A case as the user typed it: se the five ordinates, pp one arm's three and the asymmetry
+// list's row (-1 for none).
+struct StageCase {
+    bool push_pull = false;
+    Ordinates typed;  // pp: Iamax, Ia1 and Ia0 of one arm; Ia2 and Iamin unused
+    std::int16_t row = -1;
+};
+
+// The ordinates the case is analysed on: the typed five, or the push-pull ones built from the
+// arm's three.
+[[nodiscard]] Ordinates CaseOrdinates(const StageCase& stage_case);
+
+// The period is sampled every 3 degrees, the drive every 5 % of the typed swing.
+inline constexpr std::size_t kReportPeriodSteps = 120;
+inline constexpr std::size_t kReportDriveSteps = 20;
+
+// One drive of the drive panel: the coefficients the pass would form there, in the order they
+// are shown (Harm2, Harm3, Harm4, HarmTotal), meaningful only when the pass shows them.
+struct DrivePoint {
+    double percent = 0.0;  // of the typed swing, 5 to 100
+    bool shown = false;
+    std::array<double, kShownCoefficientCount> coefficients{};
+};
+
+// The figures of the page's stage view as text, two decimals each: the levels as
+// "2-я −31,63 дБ, 3-я −49,13 дБ, 4-я −45,61 дБ", the phases as "2-я в фазе, 3-я в противофазе,
+// 4-я в противофазе".
+struct StageFigureTexts {
+    std::string levels;
+    std::string phases;
+    std::string mean_current;  // "51,50 mA"
+    std::string mean_shift;    // "1,50 mA (3,00 % от Ia0)"
+    std::string even_part;     // "2,67 %"
+    std::string odd_part;      // "0,35 %"
+};
+
+// Everything a view of the stage shows, finished: the numbers, the texts in the user's decimal
+// separator and the samples of the curves, so that a picture or a page lays it out and computes
+// nothing. Nothing but the analysis is meaningful unless analysis.status is Shown. Making it
+// never touches ShownValue: the texts of the coefficients are rounded on values of their own.
+struct StageReport {
+    StageAnalysis analysis;
+    std::string decimal_separator;  // the one every text here is written with
+
+    // The four coefficients' texts as the windows show them: Harm2, Harm3, Harm4, HarmTotal.
+    std::array<std::string, kShownCoefficientCount> result_texts;
+    // The picture's caption: the case as typed, the four results, the mean shift and the parts.
+    std::string case_line;     // "SE: Iamax = 100, Ia1 = 75, Ia0 = 50, Ia2 = 27, Iamin = 5 mA"
+    std::string results_line;  // "Кг2 = 2,62 %,   Кг3 = 0,35 %,   Кг4 = 0,52 %,   Кг = 2,7 %"
+    std::string figures_line;  // "ΔI = 1,5 mA (3,00 % от Ia0);   чётные … = 2,67 %, …"
+
+    // One period at kReportPeriodSteps and the ordinates' angles (SampleWaveform).
+    std::vector<WaveformSample> period;
+
+    // The bars, the fundamental first at 0 dB; a zero harmonic has no level and no bar.
+    std::array<std::optional<double>, 4> bar_levels{};
+    std::array<std::string, 4> bar_percents;     // "100 %", "2,62 %", "0,35 %", "0,52 %"
+    std::array<std::string, 4> bar_levels_text;  // "0,00 дБ", "−31,63 дБ", or "нет"
+
+    // The drive at kReportDriveSteps drives, the typed one last.
+    std::vector<DrivePoint> drive;
+    double drive_peak = 0.0;  // the largest coefficient shown along the drive; 0 when none
+    // The lines under the drive panel: what the curve is, and for push-pull what it cannot show.
+    std::vector<std::string> drive_notes;
+
+    StageFigureTexts figures;
+};
+
+// The report of a typed case, its numbers written with the given decimal separator.
+[[nodiscard]] StageReport ReportStage(const StageCase& stage_case,
+                                      std::string_view decimal_separator);
+
+// The same on a pass of CaseOrdinates(stage_case) that has already run (its result and status),
+// so that the case is analysed once.
+[[nodiscard]] StageReport ReportStage(const StageCase& stage_case, const HarmonicResult& result,
+                                      PassStatus status, std::string_view decimal_separator);
 
 // log10 and the cosine of an angle in degrees from exact operations alone, so that every system
 // gives the same double (each C library rounds its own log10 and cos differently in the last

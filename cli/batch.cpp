@@ -138,7 +138,7 @@ int RunBatch(std::span<const std::string_view> files, BatchOptions options,
             std::string name(kStandardInputName);
             if (!standard) {
                 name.clear();
-                AppendEscaped(name, file);
+                AppendTerminalEscaped(name, file);
             }
             InputFile input = standard ? InputFile::StandardInput(closed.input)
                                        : InputFile::Open(std::string(file));

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "calc/display_path.h"
-#include "calc/push_pull.h"
+#include "calc/field_value.h"
 #include "cli/text.h"
 #include "common/captions.h"
 
@@ -90,6 +89,7 @@ ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> va
         o.Ia0 = FieldValue(values[2]);
         o.Ia2 = FieldValue(values[3]);
         o.Iamin = FieldValue(values[4]);
+        parsed.typed = {false, o, -1};
         parsed.ordinates = o;
         return parsed;
     }
@@ -109,11 +109,12 @@ ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> va
         }
         if (strict && !(parsed.error = StrictError(values.first(kPushPullValues))).empty())
             return parsed;
-        const double asymmetry = AsymmetryFromRow(*row);
-        const double Iamax = FieldValue(values[0]);
-        const double Ia1 = FieldValue(values[1]);
-        const double Ia0 = FieldValue(values[2]);
-        parsed.ordinates = PushPullOrdinates(Iamax, Ia1, Ia0, asymmetry);
+        parsed.typed.push_pull = true;
+        parsed.typed.row = *row;
+        parsed.typed.typed.Iamax = FieldValue(values[0]);
+        parsed.typed.typed.Ia1 = FieldValue(values[1]);
+        parsed.typed.typed.Ia0 = FieldValue(values[2]);
+        parsed.ordinates = CaseOrdinates(parsed.typed);
         return parsed;
     }
     parsed.error = "unknown kind " + Quoted(kind) + " (expected se or pp)";

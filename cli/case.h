@@ -13,6 +13,7 @@
 
 #include "calc/harmonics.h"
 #include "calc/pass.h"
+#include "calc/stage_analysis.h"
 
 namespace harmcalc::cli {
 
@@ -39,6 +40,8 @@ struct CaseFields {
 struct ParsedCase {
     std::optional<Kind> kind;            // set when the kind is se or pp
     std::optional<Ordinates> ordinates;  // set when the case is well formed
+    StageCase typed;                     // the case as typed, when well formed: its ordinates
+                                         // are CaseOrdinates(typed)
     std::string error;                   // why it is not, otherwise (echoed bytes quoted)
 };
 

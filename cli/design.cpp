@@ -540,7 +540,7 @@ std::optional<std::string> ReadWholeInput(const std::string& path, bool input_cl
 
 std::string EscapedName(std::string_view name) {
     std::string escaped;
-    AppendEscaped(escaped, name);
+    AppendTerminalEscaped(escaped, name);
     return escaped;
 }
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <utility>
 
-#include "cli/stage.h"
 #include "cli/text.h"
+#include "common/utf8.h"
 
 namespace harmcalc::cli {
 
@@ -15,13 +15,23 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
+std::string_view PhaseWord(RelativePhase phase) {
+    return phase == RelativePhase::InPhase ? "in-phase" : "opposite";
+}
+
+void AppendMember(std::string& object, std::string_view name) {
+    object += ",\"";
+    object += name;
+    object += "\":";
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     while (!text.empty()) {
         const auto lead = static_cast<unsigned char>(text.front());
-        const std::size_t length = Utf8SequenceLength(text);
+        const std::size_t length = DecodeUtf8(text).length;
         if (length == 0) {
             out += "\\ufffd";
             text.remove_prefix(1);
@@ -75,6 +85,39 @@ void AppendJsonNumber(std::string& out, double value) {
     out.append(exponent, end);
 }
 
+void AppendStageJson(std::string& object, const StageAnalysis& s) {
+    const bool shown = s.status == PassStatus::Shown;
+    const auto number = [&](std::string_view name, std::optional<double> value) {
+        AppendMember(object, name);
+        if (shown && value) {
+            AppendJsonNumber(object, *value);
+        } else {
+            object += "null";
+        }
+    };
+    static constexpr std::array<std::string_view, 4> kAmplitudes = {"B1", "B2", "B3", "B4"};
+    for (std::size_t i = 0; i < kAmplitudes.size(); ++i)
+        number(kAmplitudes[i], s.signed_amplitudes[i]);
+    static constexpr std::array<std::string_view, 3> kLevels = {"level2_db", "level3_db",
+                                                                "level4_db"};
+    for (std::size_t i = 0; i < kLevels.size(); ++i)
+        number(kLevels[i], s.levels_db[i]);
+    static constexpr std::array<std::string_view, 3> kPhases = {"phase2", "phase3", "phase4"};
+    for (std::size_t i = 0; i < kPhases.size(); ++i) {
+        AppendMember(object, kPhases[i]);
+        if (shown && s.phases[i] != RelativePhase::None) {
+            AppendJsonString(object, PhaseWord(s.phases[i]));
+        } else {
+            object += "null";
+        }
+    }
+    number("mean_current", s.mean_current);
+    number("mean_shift_percent", s.mean_shift_percent);
+    number("even_part", s.even_part);
+    number("odd_part", s.odd_part);
+    number("harm2_to_harm3", s.second_to_third);
+}
+
 JsonWriter::JsonWriter(Output& out) : out_(out) {
     // Room for any object at the start, so that writing one needs no memory later, when there
     // may be none: an error object's message is a few hundred bytes at most.
@@ -82,6 +125,11 @@ JsonWriter::JsonWriter(Output& out) : out_(out) {
 }
 
 void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass) {
+    WriteCase(kind, ordinates, pass, AnalyzeStage(ordinates, pass.result, pass.status));
+}
+
+void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass,
+                           const StageAnalysis& analysis) {
     const PassStatus status = pass.status;
     const HarmonicResult& result = pass.result;
     object_ = "{\"kind\":";
@@ -113,12 +161,46 @@ void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassRepo
         {"mean_shift", MeanCurrentShift(ordinates)},
     }};
     for (const auto& [name, value] : numbers) {
-        object_ += ",\"";
-        object_ += name;
-        object_ += "\":";
+        AppendMember(object_, name);
         AppendJsonNumber(object_, value);
     }
-    AppendStageJson(object_, AnalyzeStage(ordinates));
+    AppendStageJson(object_, analysis);
+    object_ += "}\n";
+    out_.Append(object_);
+}
+
+void JsonWriter::WriteDriveRow(double percent, const DriveRow& row) {
+    // A number like every other: with a fraction.
+    object_ = "{\"drive_percent\":";
+    AppendJsonNumber(object_, percent);
+    object_ += ",\"interpolated\":";
+    object_ += row.drive == 1.0 ? "false" : "true";
+    object_ += ",\"status\":";
+    AppendJsonString(object_, StatusWord(row.status));
+    if (row.status == PassStatus::Shown) {
+        object_ += ",\"texts\":[";
+        for (std::size_t i = 0; i < row.texts.size(); ++i) {
+            if (i > 0)
+                object_ += ',';
+            AppendJsonString(object_, row.texts[i]);
+        }
+        object_ += ']';
+    } else {
+        object_ += ",\"message\":";
+        AppendJsonString(object_, StatusReason(row.status));
+        object_ += ",\"texts\":null";
+    }
+    const std::array<std::pair<std::string_view, double>, 5> numbers = {{
+        {"Harm2", row.result.Harm2},
+        {"Harm3", row.result.Harm3},
+        {"Harm4", row.result.Harm4},
+        {"HarmTotal", row.result.HarmTotal},
+        {"mean_shift", row.mean_shift},
+    }};
+    for (const auto& [name, value] : numbers) {
+        AppendMember(object_, name);
+        AppendJsonNumber(object_, value);
+    }
     object_ += "}\n";
     out_.Append(object_);
 }

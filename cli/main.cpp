@@ -265,9 +265,8 @@ int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescript
     if (!parsed.ordinates)
         return UsageError(parsed.error);
     if (stage_form) {
-        return Finish(out, harmcalc::cli::RunStageForm(*parsed.kind, *parsed.ordinates,
-                                                       operands.subspan(1), options.stage, out,
-                                                       harmcalc::ColumnDecimalSeparator()));
+        return Finish(out, harmcalc::cli::RunStageForm(*parsed.kind, parsed.typed, options.stage,
+                                                       out, harmcalc::ColumnDecimalSeparator()));
     }
     const harmcalc::PassStatus status = harmcalc::cli::WriteSingleCase(
         *parsed.kind, *parsed.ordinates, options.json, out, harmcalc::ColumnDecimalSeparator());

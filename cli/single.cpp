@@ -15,6 +15,16 @@ PassStatus WriteSingleCase(Kind kind, const Ordinates& ordinates, bool json, Out
         JsonWriter(out).WriteCase(kind, ordinates, pass);
         return pass.status;
     }
+    WriteCaseOutput(kind, ordinates, pass, {}, false, out);
+    return pass.status;
+}
+
+void WriteCaseOutput(Kind kind, const Ordinates& ordinates, const PassReport& pass,
+                     const StageAnalysis& analysis, bool json, Output& out) {
+    if (json) {
+        JsonWriter(out).WriteCase(kind, ordinates, pass, analysis);
+        return;
+    }
     if (pass.status == PassStatus::Shown) {
         for (std::size_t i = 0; i < pass.texts.size(); ++i) {
             out.Append(kResultCaptions[i]);
@@ -23,7 +33,6 @@ PassStatus WriteSingleCase(Kind kind, const Ordinates& ordinates, bool json, Out
             out.Append("\n");
         }
     }
-    return pass.status;
 }
 
 }  // namespace harmcalc::cli

@@ -6,6 +6,7 @@
 
 #include "calc/harmonics.h"
 #include "calc/pass.h"
+#include "calc/stage_analysis.h"
 #include "cli/case.h"
 #include "cli/io.h"
 
@@ -15,5 +16,10 @@ namespace harmcalc::cli {
 // is not Shown, which the caller reports.
 PassStatus WriteSingleCase(Kind kind, const Ordinates& ordinates, bool json, Output& out,
                            std::string_view decimal_separator);
+
+// What the single form writes for a pass that has already run, with the stage analysis built on
+// it (the JSON object carries its figures; the text form needs only the pass).
+void WriteCaseOutput(Kind kind, const Ordinates& ordinates, const PassReport& pass,
+                     const StageAnalysis& analysis, bool json, Output& out);
 
 }  // namespace harmcalc::cli

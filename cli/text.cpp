@@ -1,5 +1,7 @@
 #include "cli/text.h"
 
+#include "common/utf8.h"
+
 namespace harmcalc::cli {
 
 namespace {
@@ -15,41 +17,7 @@ void AppendHexByte(std::string& out, std::string_view prefix, unsigned char byte
 
 }  // namespace
 
-std::size_t Utf8SequenceLength(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // bounds of the second byte
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
-void AppendEscaped(std::string& out, std::string_view bytes, std::size_t max_characters) {
+void AppendTerminalEscaped(std::string& out, std::string_view bytes, std::size_t max_characters) {
     std::size_t characters = 0;
     while (!bytes.empty()) {
         if (characters == max_characters) {
@@ -58,7 +26,7 @@ void AppendEscaped(std::string& out, std::string_view bytes, std::size_t max_cha
         }
         ++characters;
         const auto lead = static_cast<unsigned char>(bytes.front());
-        const std::size_t length = Utf8SequenceLength(bytes);
+        const std::size_t length = DecodeUtf8(bytes).length;
         // C1 controls (U+0080 to U+009F) drive terminals as C0 ones do.
         const bool c1_control =
             length == 2 && lead == 0xC2 && static_cast<unsigned char>(bytes[1]) < 0xA0;
@@ -82,7 +50,7 @@ void AppendEscaped(std::string& out, std::string_view bytes, std::size_t max_cha
 
 std::string Quoted(std::string_view field) {
     std::string text = "'";
-    AppendEscaped(text, field, kEchoedCharacters);
+    AppendTerminalEscaped(text, field, kEchoedCharacters);
     text += '\'';
     return text;
 }

@@ -11,50 +11,20 @@
 
 #include <optional>
 
+#include "common/utf8.h"
+
 namespace harmcalc {
 
 namespace {
 
 constexpr std::string_view kFullStop = ".";
 
-// The one code point that text holds in well-formed UTF-8 (no overlong form, no surrogate,
-// nothing above U+10FFFF), or none.
+// The one code point that text holds in well-formed UTF-8, or none.
 std::optional<char32_t> OnlyCodePoint(std::string_view text) {
-    if (text.empty())
+    const Utf8Sequence sequence = DecodeUtf8(text);
+    if (sequence.length == 0 || sequence.length != text.size())
         return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text.front());
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        length = 1;
-        value = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1Fu;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0Fu;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07u;
-        least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() != length)
-        return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80)
-            return std::nullopt;
-        value = (value << 6) | (byte & 0x3Fu);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return std::nullopt;
-    return value;
+    return sequence.code_point;
 }
 
 // Characters that split a column or a line, vanish from sight, or read as part of a number.

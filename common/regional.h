@@ -1,6 +1,6 @@
 #pragma once
 // The user's regional settings, as the system keeps them, without Qt: the command-line companion
-// reads them here. The windows read theirs through common/window_regional.h.
+// and the Win32 windows read them here; the Qt windows read theirs through QLocale.
 
 #include <string>
 #include <string_view>

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace harmcalc::plot {
+#include "calc/figure_text.h"
 
-inline constexpr std::string_view kMinus = "\xE2\x88\x92";  // U+2212, the typeset minus
+namespace harmcalc::plot {
 
 // Ticks at whole multiples of step = mantissa * 10^exponent (mantissa 1, 2 or 5), labelled from
 // those integers, so that a label is never a rounded binary fraction.

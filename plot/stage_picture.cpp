@@ -2,18 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "calc/display_path.h"
-#include "calc/push_pull.h"
-#include "calc/stage_analysis.h"
-#include "common/captions.h"
 #include "plot/axis.h"
 #include "plot/svg.h"
 
@@ -22,65 +16,6 @@ namespace harmcalc::plot {
 namespace {
 
 constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, sans-serif";
-
-// ---- Numbers as text ------------------------------------------------------------------------
-
-// The C-locale text of a number, made the picture's: the user's separator, a typeset minus, an
-// upper-case exponent.
-std::string Localized(std::string_view c_text, std::string_view separator) {
-    std::string text;
-    for (const char c : c_text) {
-        if (c == '.') {
-            text += separator;
-        } else if (c == '-') {
-            text += kMinus;
-        } else if (c == 'e') {
-            text += 'E';
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-// A typed value: the shortest text that reads back as the same double.
-std::string Shortest(double value, std::string_view separator) {
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return Localized({buffer.data(), static_cast<std::size_t>(end - buffer.data())}, separator);
-}
-
-// A value with a fixed number of decimals; a rounded zero has no sign.
-std::string Fixed(double value, int decimals, std::string_view separator) {
-    std::array<char, 400> buffer{};
-    auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                             std::chars_format::fixed, decimals)
-                   .ptr;
-    std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos)
-        text.remove_prefix(1);
-    return Localized(text, separator);
-}
-
-// A derived figure: two decimals, or seven significant digits where two decimals would be long.
-std::string Figure(double value, std::string_view separator) {
-    if (std::fabs(value) < 1e6)
-        return Fixed(value, 2, separator);
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::general, 7)
-                         .ptr;
-    return Localized({buffer.data(), static_cast<std::size_t>(end - buffer.data())}, separator);
-}
-
-// A current in mA: six significant digits.
-std::string Current(double value, std::string_view separator) {
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::general, 6)
-                         .ptr;
-    return Localized({buffer.data(), static_cast<std::size_t>(end - buffer.data())}, separator);
-}
 
 // ---- Layout ---------------------------------------------------------------------------------
 
@@ -205,9 +140,11 @@ void Marker(SvgDocument& svg, double x, double y, double radius, std::string_vie
 
 // ---- The panels -----------------------------------------------------------------------------
 
-void WavePanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separator) {
+void WavePanel(SvgDocument& svg, const StageReport& report) {
     const Frame& f = kWaveFrame;
-    const auto samples = SampleWaveform(s, 120);  // every 3 degrees
+    const StageAnalysis& s = report.analysis;
+    const std::string_view separator = report.decimal_separator;
+    const auto& samples = report.period;
     double lo = std::min(s.ordinates.Ia0, s.mean_current);
     double hi = std::max(s.ordinates.Ia0, s.mean_current);
     for (const auto& p : samples) {
@@ -275,10 +212,10 @@ void WavePanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separa
         Marker(svg, f.X(x, kOrdinateDegrees[i]), f.Y(y, typed[i]), 4, "#000000");
 }
 
-void SpectrumPanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separator) {
+void SpectrumPanel(SvgDocument& svg, const StageReport& report) {
     const Frame& f = kSpectrumFrame;
-    std::array<std::optional<double>, 4> levels = {0.0, s.levels_db[0], s.levels_db[1],
-                                                   s.levels_db[2]};
+    const std::string_view separator = report.decimal_separator;
+    const auto& levels = report.bar_levels;
     double lo = -20;
     double hi = 0;
     for (const auto& l : levels) {
@@ -300,13 +237,9 @@ void SpectrumPanel(SvgDocument& svg, const StageAnalysis& s, std::string_view se
     Box(svg, f, kSpectrumBoxTop);
     VerticalTitle(svg, 24, f, AxisTitle("Уровень", y, "дБ"));
 
-    const std::array<double, 4> percents = {100.0, s.result.Harm2, s.result.Harm3, s.result.Harm4};
     const double slot = (f.right - f.left) / 4;
     for (std::size_t n = 0; n < 4; ++n) {
         const double centre = f.left + slot * (static_cast<double>(n) + 0.5);
-        std::string percent = n == 0 ? "100" : DisplayCoefficient(percents[n], separator);
-        percent += " %";
-        std::string decibels = "нет";
         double top = f.bottom;
         if (levels[n]) {
             top = f.Y(y, *levels[n]);
@@ -315,36 +248,19 @@ void SpectrumPanel(SvgDocument& svg, const StageAnalysis& s, std::string_view se
                                  {"width", slot * 0.6},
                                  {"height", f.bottom - top},
                                  {"fill", n == 0 ? "#8aa6d6" : "#1f4e9e"}});
-            decibels = Figure(*levels[n], separator) + " дБ";
         }
-        Label(svg, centre, top - 22, percent, "middle");
-        Label(svg, centre, top - 7, decibels, "middle");
+        Label(svg, centre, top - 22, report.bar_percents[n], "middle");
+        Label(svg, centre, top - 7, report.bar_levels_text[n], "middle");
         static constexpr std::array<std::string_view, 4> kNames = {"1-я", "2-я", "3-я", "4-я"};
         Label(svg, centre, f.bottom + 16, kNames[n], "middle");
     }
     Label(svg, (f.left + f.right) / 2, f.bottom + 34, "Гармоника", "middle", 13);
 }
 
-void DrivePanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separator) {
+void DrivePanel(SvgDocument& svg, const StageReport& report) {
     const Frame& f = kDriveFrame;
-    constexpr std::size_t kSteps = 20;
-    struct Row {
-        double drive;
-        bool shown;
-        std::array<double, 4> coefficients;
-    };
-    std::vector<Row> rows;
-    rows.reserve(kSteps);
-    double hi = 0;
-    for (std::size_t k = 1; k <= kSteps; ++k) {
-        const double drive = static_cast<double>(k) / static_cast<double>(kSteps);
-        const Ordinates o = DriveOrdinates(s, drive);
-        const HarmonicResult r = AnalyzeOrdinates(o);
-        const bool shown = CheckPass(o, r) == PassStatus::Shown;
-        rows.push_back({drive * 100, shown, ShownCoefficients(r)});
-        if (shown)
-            hi = std::max(hi, r.HarmTotal);
-    }
+    const std::string_view separator = report.decimal_separator;
+    const double hi = report.drive_peak;
     const Axis y = MakeAxis(0, hi > 0 ? hi : 1, 5, separator);
     Axis x;
     x.lo = 0;
@@ -365,9 +281,10 @@ void DrivePanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separ
     }
     Box(svg, f, f.top);
     Label(svg, (f.left + f.right) / 2, f.bottom + 34, "Возбуждение (% размаха)", "middle", 13);
-    Label(svg, f.right, f.bottom + 56,
-          "Ниже 100 % — интерполяция введённых ординат; выше 100 % неизвестно", "end", 11, "normal",
-          "#555555");
+    for (std::size_t i = 0; i < report.drive_notes.size(); ++i) {
+        Label(svg, f.right, f.bottom + 56 + 16 * static_cast<double>(i), report.drive_notes[i],
+              "end", 11, "normal", "#555555");
+    }
     VerticalTitle(svg, f.left - 58, f, AxisTitle("Кг", y, "%"));
 
     for (std::size_t series = 0; series < kDriveSeries.size(); ++series) {
@@ -382,19 +299,19 @@ void DrivePanel(SvgDocument& svg, const StageAnalysis& s, std::string_view separ
             }
             points.clear();
         };
-        for (const Row& row : rows) {
+        for (const DrivePoint& row : report.drive) {
             if (!row.shown) {
                 flush();
                 continue;
             }
-            points.push_back({f.X(x, row.drive), f.Y(y, row.coefficients[series])});
+            points.push_back({f.X(x, row.percent), f.Y(y, row.coefficients[series])});
         }
         flush();
     }
-    for (const Row& row : rows) {
-        if (row.shown && static_cast<long long>(std::lround(row.drive)) % 10 == 0) {
+    for (const DrivePoint& row : report.drive) {
+        if (row.shown && static_cast<long long>(std::lround(row.percent)) % 10 == 0) {
             for (std::size_t series = 0; series < kDriveSeries.size(); ++series) {
-                Marker(svg, f.X(x, row.drive), f.Y(y, row.coefficients[series]), 2.5,
+                Marker(svg, f.X(x, row.percent), f.Y(y, row.coefficients[series]), 2.5,
                        kDriveSeries[series].colour);
             }
         }
@@ -409,87 +326,28 @@ double FittedSize(std::string_view text, double size, double width) {
     return std::min(size, width / (characters * 0.66));
 }
 
-void CaptionLines(SvgDocument& svg, const StageCase& c, const StageAnalysis& s,
-                  std::string_view separator) {
-    std::string first;
-    const auto value = [&](std::string_view name, double v) {
-        first += name;
-        first += " = ";
-        first += Shortest(v, separator);
-    };
-    // The three ordinates both stages type, then the single-ended stage's other two or the
-    // push-pull stage's asymmetry.
-    first = c.push_pull ? "PP: " : "SE: ";
-    value("Iamax", c.typed.Iamax);
-    first += ", ";
-    value("Ia1", c.typed.Ia1);
-    first += ", ";
-    value("Ia0", c.typed.Ia0);
-    if (c.push_pull) {
-        first += " mA; асимметрия ";
-        first += c.row >= 0 && c.row < static_cast<std::int16_t>(kAsymmetryRows.size())
-                     ? std::string(kAsymmetryRows[static_cast<std::size_t>(c.row)]) + " %"
-                     : std::string("не выбрана");
-    } else {
-        first += ", ";
-        value("Ia2", c.typed.Ia2);
-        first += ", ";
-        value("Iamin", c.typed.Iamin);
-        first += " mA";
-    }
+void CaptionLines(SvgDocument& svg, const StageReport& report) {
+    const std::string& first = report.case_line;
     Label(svg, 24, 30, first, "start", FittedSize(first, 16, kWidth - 48), "bold");
-
-    std::string second;
-    const auto coefficients = ShownCoefficients(s.result);
-    for (std::size_t i = 0; i < coefficients.size(); ++i) {
-        if (i > 0)
-            second += ",   ";
-        std::string_view caption = kResultCaptions[i];
-        caption = caption.substr(0, caption.find(' '));
-        second += caption;
-        second += " = ";
-        second += DisplayCoefficient(coefficients[i], separator);
-        second += " %";
-    }
+    const std::string& second = report.results_line;
     Label(svg, 24, 54, second, "start", FittedSize(second, 14, kWidth - 48));
-
-    std::string third = "ΔI = ";
-    third += Current(s.mean_shift, separator);
-    third += " mA";
-    if (s.mean_shift_percent) {
-        third += " (";
-        third += Figure(*s.mean_shift_percent, separator);
-        third += " % от Ia0)";
-    }
-    third += ";   чётные √(Кг2² + Кг4²) = ";
-    third += Figure(s.even_part, separator);
-    third += " %, нечётные Кг3 = ";
-    third += Figure(s.odd_part, separator);
-    third += " %";
+    const std::string& third = report.figures_line;
     Label(svg, 24, 76, third, "start", FittedSize(third, 13, kWidth - 48), "normal", "#333333");
 }
 
 }  // namespace
 
-Ordinates CaseOrdinates(const StageCase& c) {
-    if (!c.push_pull)
-        return c.typed;
-    return PushPullOrdinates(c.typed.Iamax, c.typed.Ia1, c.typed.Ia0, AsymmetryFromRow(c.row));
-}
-
-PassStatus AppendStagePicture(std::string& out, const StageCase& stage_case,
-                              std::string_view decimal_separator) {
-    const StageAnalysis s = AnalyzeStage(CaseOrdinates(stage_case));
-    if (s.status != PassStatus::Shown)
-        return s.status;
+PassStatus AppendStagePicture(std::string& out, const StageReport& report) {
+    if (report.analysis.status != PassStatus::Shown)
+        return report.analysis.status;
     out.reserve(out.size() + 32 * 1024);  // a picture is some 23 kB
     SvgDocument svg(out, kWidth, kHeight);
     svg.Element("rect", {{"width", kWidth}, {"height", kHeight}, {"fill", "#ffffff"}});
     svg.Open("g", {{"font-family", kFont}, {"font-size", kTickFont}});
-    CaptionLines(svg, stage_case, s, decimal_separator);
-    WavePanel(svg, s, decimal_separator);
-    SpectrumPanel(svg, s, decimal_separator);
-    DrivePanel(svg, s, decimal_separator);
+    CaptionLines(svg, report);
+    WavePanel(svg, report);
+    SpectrumPanel(svg, report);
+    DrivePanel(svg, report);
     svg.Finish();
     return PassStatus::Shown;
 }

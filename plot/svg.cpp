@@ -5,46 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/utf8.h"
+
 namespace harmcalc::plot {
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The length of the valid UTF-8 sequence at the start of text whose character XML allows, or 0.
+// The length of the well-formed UTF-8 sequence at the start of text whose character XML allows
+// (no control but tab and line feed, not the non-characters U+FFFE and U+FFFF), or 0.
 std::size_t AllowedSequence(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return lead >= 0x20 || lead == '\t' || lead == '\n' ? 1 : 0;
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07U;
-    } else {
+    const Utf8Sequence sequence = DecodeUtf8(text);
+    const char32_t c = sequence.code_point;
+    if (sequence.length == 0 || (c < 0x20 && c != '\t' && c != '\n') || c == 0xFFFE || c == 0xFFFF)
         return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0U) != 0x80U)
-            return 0;
-        code = (code << 6U) | (byte(i) & 0x3FU);
-    }
-    // Overlong forms, surrogates, beyond Unicode, and the two non-characters XML forbids.
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF || code == 0xFFFE ||
-        code == 0xFFFF) {
-        return 0;
-    }
-    return length;
+    return sequence.length;
 }
 
 bool IsPlain(char c) {
@@ -53,7 +29,7 @@ bool IsPlain(char c) {
 
 }  // namespace
 
-void AppendEscaped(std::string& out, std::string_view text) {
+void AppendXmlEscaped(std::string& out, std::string_view text) {
     while (!text.empty()) {
         // Runs of plain characters go in at once.
         std::size_t run = 0;
@@ -175,7 +151,7 @@ void SvgDocument::StartTag(std::string_view name, std::span<const Attribute> att
             out_ += ' ';
             out_ += a.name;
             out_ += "=\"";
-            AppendEscaped(out_, std::get<std::string_view>(a.value));
+            AppendXmlEscaped(out_, std::get<std::string_view>(a.value));
             out_ += '"';
         }
     }
@@ -195,7 +171,7 @@ void SvgDocument::TextElement(std::string_view name, std::span<const Attribute> 
                               std::string_view text) {
     StartTag(name, std::span(attributes.begin(), attributes.size()));
     out_ += '>';
-    AppendEscaped(out_, text);
+    AppendXmlEscaped(out_, text);
     out_ += "</";
     out_ += name;
     out_ += ">\n";

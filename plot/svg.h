@@ -14,7 +14,7 @@ namespace harmcalc::plot {
 // Appends text as XML character data or an attribute value: & < > " ' as references, and every
 // byte that is not part of valid UTF-8 or is a character XML does not allow (controls other
 // than tab and line feed) as U+FFFD, so that no input can break the document.
-void AppendEscaped(std::string& out, std::string_view text);
+void AppendXmlEscaped(std::string& out, std::string_view text);
 
 // Appends a coordinate with at most two decimals, no trailing zeros and never "-0"; values
 // beyond a million pixels are clamped there and a value that is not finite is written as 0.

@@ -1,4 +1,5 @@
 #include "calc/display_path.h"
+#include "calc/field_value.h"
 
 #include <gtest/gtest.h>
 

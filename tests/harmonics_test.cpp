@@ -10,6 +10,7 @@
 #include <string>
 
 #include "calc/display_path.h"
+#include "calc/field_value.h"
 
 namespace harmcalc {
 namespace {

@@ -406,6 +406,68 @@ long long UlpsApart(double a, double b) {
     return x > y ? x - y : y - x;
 }
 
+// ---- The stage's report ---------------------------------------------------------------------
+
+// The README's case as the page shows its figures, and the texts the picture lays out.
+TEST(StageReport, TypicalCaseTexts) {
+    const StageReport r = ReportStage({false, {100, 75, 50, 27, 5}, -1}, ",");
+    ASSERT_EQ(r.analysis.status, PassStatus::Shown);
+    EXPECT_EQ(r.result_texts, (std::array<std::string, 4>{"2,62", "0,35", "0,52", "2,7"}));
+    EXPECT_EQ(r.case_line, "SE: Iamax = 100, Ia1 = 75, Ia0 = 50, Ia2 = 27, Iamin = 5 mA");
+    EXPECT_EQ(r.results_line, "Кг2 = 2,62 %,   Кг3 = 0,35 %,   Кг4 = 0,52 %,   Кг = 2,7 %");
+    EXPECT_EQ(r.figures_line,
+              "ΔI = 1,5 mA (3,00 % от Ia0);   чётные √(Кг2² + Кг4²) = 2,67 %, нечётные Кг3 = "
+              "0,35 %");
+    EXPECT_EQ(r.bar_percents, (std::array<std::string, 4>{"100 %", "2,62 %", "0,35 %", "0,52 %"}));
+    EXPECT_EQ(r.bar_levels_text,
+              (std::array<std::string, 4>{"0,00 дБ", "−31,63 дБ", "−49,13 дБ", "−45,61 дБ"}));
+    EXPECT_EQ(r.figures.levels, "2-я −31,63 дБ, 3-я −49,13 дБ, 4-я −45,61 дБ");
+    EXPECT_EQ(r.figures.phases, "2-я в фазе, 3-я в противофазе, 4-я в противофазе");
+    EXPECT_EQ(r.figures.mean_current, "51,50 mA");
+    EXPECT_EQ(r.figures.mean_shift, "1,50 mA (3,00 % от Ia0)");
+    EXPECT_EQ(r.figures.even_part, "2,67 %");
+    EXPECT_EQ(r.figures.odd_part, "0,35 %");
+    ASSERT_EQ(r.drive.size(), kReportDriveSteps);
+    EXPECT_EQ(r.drive.back().percent, 100.0);
+    // The largest coefficient along the drive: Кг at 90 %.
+    EXPECT_EQ(r.drive_peak, r.drive[17].coefficients[3]);
+    EXPECT_EQ(r.period.size(), SampleWaveform(r.analysis, kReportPeriodSteps).size());
+}
+
+// A zero harmonic has no level: its bar has none, and the page says so.
+TEST(StageReport, ZeroHarmonicsReadNone) {
+    const StageReport r = ReportStage({false, {100, 75, 50, 25, 0}, -1}, ".");
+    ASSERT_EQ(r.analysis.status, PassStatus::Shown);
+    EXPECT_EQ(r.bar_levels_text, (std::array<std::string, 4>{"0.00 дБ", "нет", "нет", "нет"}));
+    EXPECT_FALSE(r.bar_levels[1]);
+    EXPECT_EQ(r.figures.levels, "2-я нет, 3-я нет, 4-я нет");
+    EXPECT_EQ(r.figures.phases, "2-я нет, 3-я нет, 4-я нет");
+    EXPECT_EQ(r.drive_peak, 0.0);
+}
+
+// Built on a pass that has run, the report is the one built alone; a case the windows cannot
+// show has its status and nothing else.
+TEST(StageReport, OnAPassIsTheSameAsAlone) {
+    for (const StageCase& c :
+         {StageCase{false, {100, 75, 50, 27, 5}, -1}, StageCase{true, {120, 75, 40, 0, 0}, 2},
+          StageCase{false, {50, 50, 50, 50, 50}, -1}}) {
+        const Ordinates o = CaseOrdinates(c);
+        const HarmonicResult result = AnalyzeOrdinates(o);
+        const StageReport alone = ReportStage(c, ",");
+        const StageReport on_pass = ReportStage(c, result, CheckPass(o, result), ",");
+        EXPECT_EQ(on_pass.analysis.status, alone.analysis.status);
+        EXPECT_EQ(on_pass.case_line, alone.case_line);
+        EXPECT_EQ(on_pass.figures_line, alone.figures_line);
+        EXPECT_EQ(on_pass.figures.levels, alone.figures.levels);
+        EXPECT_EQ(on_pass.drive.size(), alone.drive.size());
+    }
+    const StageReport undefined = ReportStage({false, {50, 50, 50, 50, 50}, -1}, ",");
+    EXPECT_EQ(undefined.analysis.status, PassStatus::Undefined);
+    EXPECT_TRUE(undefined.case_line.empty());
+    EXPECT_TRUE(undefined.period.empty());
+    EXPECT_TRUE(undefined.drive.empty());
+}
+
 TEST(PortableMath, Log10IsWithinTwoUnitsOfTheLibrarys) {
     for (double x : {1e-300, 3.7e-154, 1e-12, 0.0262237762237762, 0.5, 0.7071067811865476, 1.0,
                      1.0000000000000002, 2.0, 10.0, 47.666666666666664, 1e5, 6.02e23, 1.7e308}) {

@@ -58,14 +58,14 @@ class PictureFolder {
     std::filesystem::path path_;
 };
 
-std::string Picture(const harmcalc::plot::StageCase& c, const std::string& separator) {
+std::string Picture(const harmcalc::StageCase& c, const std::string& separator) {
     std::string svg;
-    (void)harmcalc::plot::AppendStagePicture(svg, c, separator);
+    (void)harmcalc::plot::AppendStagePicture(svg, harmcalc::ReportStage(c, separator));
     return svg;
 }
 
-const harmcalc::plot::StageCase kSingleEnded{false, {100, 75, 50, 27, 5}, -1};
-const harmcalc::plot::StageCase kPushPull{true, {120, 75, 40, 0, 0}, 2};
+const harmcalc::StageCase kSingleEnded{false, {100, 75, 50, 27, 5}, -1};
+const harmcalc::StageCase kPushPull{true, {120, 75, 40, 0, 0}, 2};
 
 const std::string kDriveHeader =
     "# below 100 % the ordinates are interpolated: the quartic through the typed ones\n"
@@ -170,6 +170,20 @@ TEST(StageCli, PictureToStandardOutputIsTheLibrarys) {
     const ProcessRun pp = RunCli("--plot=- pp 120 75 40 3", "", "ru_RU.UTF-8");
     EXPECT_EQ(pp.status, 0);
     EXPECT_EQ(pp.out, Picture(kPushPull, ","));
+}
+
+// The picture's caption names the row the case gave, at every row, and none for an empty one:
+// the companion reads the row once, for the ordinates and the caption alike.
+TEST(StageCli, PictureCaptionNamesTheRowAtEveryRow) {
+    for (int row = 0; row <= 10; ++row) {
+        const std::string field = row == 0 ? "\"\"" : std::to_string(row);
+        const ProcessRun run = RunCli("--plot - pp 120 75 40 " + field);
+        EXPECT_EQ(run.status, 0) << row;
+        const std::string caption =
+            "PP: Iamax = 120, Ia1 = 75, Ia0 = 40 mA; асимметрия " +
+            (row == 0 ? std::string("не выбрана") : std::to_string(row) + " %");
+        EXPECT_NE(run.out.find(">" + caption + "<"), std::string::npos) << row;
+    }
 }
 
 TEST(StageCli, PictureToAFileBesideTheResults) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "calc/push_pull.h"
 #include "common/captions.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "common/captions.h"
 
 namespace harmcalc::ui {

@@ -25,7 +25,7 @@ class Escaping : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(Escaping, MakesBytesSafe) {
     const auto& c = GetParam();
     std::string escaped;
-    harmcalc::cli::AppendEscaped(escaped, c.bytes);
+    harmcalc::cli::AppendTerminalEscaped(escaped, c.bytes);
     EXPECT_EQ(escaped, c.escaped);
     std::string json;
     harmcalc::cli::AppendJsonString(json, c.bytes);

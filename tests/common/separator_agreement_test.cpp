@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/regional.h"
-#include "common/window_regional.h"
 #include "tests/common/child_report.h"
+#include "ui/qt/qt_regional.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ std::string SeparatorsInChild(const std::string& locale) {
         unsetenv("LC_NUMERIC");
         unsetenv("LANG");
         setenv("LC_ALL", locale.c_str(), 1);
-        return harmcalc::SystemDecimalSeparator() + "\n" + harmcalc::WindowDecimalSeparator();
+        return harmcalc::SystemDecimalSeparator() + "\n" +
+               harmcalc::ui::qt::WindowDecimalSeparator();
     });
 }
 

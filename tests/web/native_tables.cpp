@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "calc/pass.h"
 #include "calc/push_pull.h"
 #include "plot/stage_picture.h"
@@ -274,19 +275,19 @@ void PrintOracle(int single_ended, int push_pull) {
     std::fputs(out.c_str(), stdout);
 }
 
-std::string Picture(const harmcalc::plot::StageCase& stage_case) {
+std::string Picture(const harmcalc::StageCase& stage_case) {
     std::string svg;
-    (void)harmcalc::plot::AppendStagePicture(svg, stage_case, ",");
+    (void)harmcalc::plot::AppendStagePicture(svg, harmcalc::ReportStage(stage_case, ","));
     return svg;
 }
 
 void PrintStage() {
-    harmcalc::plot::StageCase single_ended;
+    harmcalc::StageCase single_ended;
     const auto& se = cases::kSingleEndedPasses.front().texts;
     single_ended.typed = {harmcalc::FieldValue(se[0]), harmcalc::FieldValue(se[1]),
                           harmcalc::FieldValue(se[2]), harmcalc::FieldValue(se[3]),
                           harmcalc::FieldValue(se[4])};
-    harmcalc::plot::StageCase push_pull;
+    harmcalc::StageCase push_pull;
     const auto& pp = cases::kPushPullPasses.front();
     push_pull.push_pull = true;
     push_pull.typed = {harmcalc::FieldValue(pp.texts[0]), harmcalc::FieldValue(pp.texts[1]),

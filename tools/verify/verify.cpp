@@ -27,12 +27,10 @@
 #include <vector>
 
 #include "calc/display_path.h"
-#include "calc/planted_fault.h"
+#include "calc/field_value.h"
 #include "tools/verify/reference.h"
 
 namespace {
-
-using harmcalc::planted::Fault;
 
 // A full stop, a comma and a separator of two bytes (U+066B, the Arabic decimal separator).
 constexpr std::array<std::string_view, 3> kSeparators = {".", ",", "\u066B"};
@@ -336,18 +334,13 @@ int Usage() {
     return 2;
 }
 
+// Named by the build that plants one (CMakeLists.txt beside this file).
+#ifndef HARMCALC_PLANTED_FAULT
+#define HARMCALC_PLANTED_FAULT "none"
+#endif
+
 const char* PlantedFaultName() {
-    switch (harmcalc::planted::kFault) {
-        case Fault::None:
-            return "none";
-        case Fault::TieRoundedUp:
-            return "a tie rounded up";
-        case Fault::LostNegativeZero:
-            return "a lost -0";
-        case Fault::NineteenDigitFastPath:
-            return "a 19-digit fast path";
-    }
-    return "unknown";
+    return HARMCALC_PLANTED_FAULT;
 }
 
 }  // namespace

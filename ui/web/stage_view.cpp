@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
-#include "calc/display_path.h"
+#include "calc/field_value.h"
 #include "calc/stage_analysis.h"
 #include "plot/stage_picture.h"
 #include "ui/web/bridge.h"
@@ -32,65 +30,12 @@ constexpr std::array kStageForms = {
 
 constexpr std::string_view kPictureName =
     "Анодный ток за период, гармоники относительно первой и Кг при меньшем возбуждении";
-constexpr std::array<std::string_view, 3> kHarmonicNames = {"2-я", "3-я", "4-я"};
 
 const StageForm* StageFormOf(const FormLayout& layout) {
     const auto found =
         std::find_if(kStageForms.begin(), kStageForms.end(),
                      [&](const StageForm& form) { return form.form == layout.name; });
     return found != kStageForms.end() ? &*found : nullptr;
-}
-
-// A figure with two decimals, the separator of the results and a true minus sign.
-std::string Figure(double value, std::string_view separator) {
-    std::array<char, 400> digits{};
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                            std::chars_format::fixed, 2);
-    if (error != std::errc{})
-        return "—";
-    std::string text;
-    for (const char* c = digits.data(); c != end; ++c) {
-        if (*c == '-')
-            text += "−";
-        else if (*c == '.')
-            text += separator;
-        else
-            text += *c;
-    }
-    return text;
-}
-
-std::string Levels(const StageAnalysis& analysis, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < kHarmonicNames.size(); ++i) {
-        text += i > 0 ? ", " : "";
-        text += kHarmonicNames[i];
-        text += ' ';
-        // A zero harmonic has no finite level.
-        text += analysis.levels_db[i] ? Figure(*analysis.levels_db[i], separator) + " дБ"
-                                      : std::string("нет");
-    }
-    return text;
-}
-
-std::string Phases(const StageAnalysis& analysis) {
-    std::string text;
-    for (std::size_t i = 0; i < kHarmonicNames.size(); ++i) {
-        text += i > 0 ? ", " : "";
-        text += kHarmonicNames[i];
-        switch (analysis.phases[i]) {
-            case RelativePhase::InPhase:
-                text += " в фазе";
-                break;
-            case RelativePhase::Opposite:
-                text += " в противофазе";
-                break;
-            case RelativePhase::None:
-                text += " нет";
-                break;
-        }
-    }
-    return text;
 }
 
 void ShowFigure(const Form& form, std::string_view term, const std::string& value) {
@@ -142,7 +87,7 @@ void RefreshStageView(Form& form, std::span<const std::string_view> results) {
         return;
     }
 
-    plot::StageCase stage_case;
+    StageCase stage_case;
     stage_case.push_pull = stage->push_pull;
     std::array<double, 5> typed{};
     for (std::size_t i = 0; i < typed.size(); ++i) {
@@ -153,25 +98,23 @@ void RefreshStageView(Form& form, std::span<const std::string_view> results) {
     if (!stage->list.empty())
         stage_case.row = ListIndex(form.ListNamed(stage->list));
 
-    const std::string_view separator = RegionalDecimalSeparator();
+    // One analysis for the picture and the figures beside it.
+    const StageReport report = ReportStage(stage_case, RegionalDecimalSeparator());
     std::string picture;
-    if (plot::AppendStagePicture(picture, stage_case, separator) != PassStatus::Shown) {
+    if (plot::AppendStagePicture(picture, report) != PassStatus::Shown) {
         // The analysis has figures beyond the range its picture can hold.
         bridge::stage_clear(element);
         return;
     }
-    const StageAnalysis analysis = AnalyzeStage(plot::CaseOrdinates(stage_case));
     bridge::stage_picture(element, picture.data(), picture.size(), kPictureName.data(),
                           kPictureName.size());
-    ShowFigure(form, "Уровни относительно первой", Levels(analysis, separator));
-    ShowFigure(form, "Фазы относительно первой", Phases(analysis));
-    ShowFigure(form, "Средний ток Ia0 + ΔI", Figure(analysis.mean_current, separator) + " mA");
-    std::string shift = Figure(analysis.mean_shift, separator) + " mA";
-    if (analysis.mean_shift_percent)
-        shift += " (" + Figure(*analysis.mean_shift_percent, separator) + " % от Ia0)";
-    ShowFigure(form, "Сдвиг среднего ΔI", shift);
-    ShowFigure(form, "Чётные √(Кг2² + Кг4²)", Figure(analysis.even_part, separator) + " %");
-    ShowFigure(form, "Нечётные Кг3", Figure(analysis.odd_part, separator) + " %");
+    const StageFigureTexts& figures = report.figures;
+    ShowFigure(form, "Уровни относительно первой", figures.levels);
+    ShowFigure(form, "Фазы относительно первой", figures.phases);
+    ShowFigure(form, "Средний ток Ia0 + ΔI", figures.mean_current);
+    ShowFigure(form, "Сдвиг среднего ΔI", figures.mean_shift);
+    ShowFigure(form, "Чётные √(Кг2² + Кг4²)", figures.even_part);
+    ShowFigure(form, "Нечётные Кг3", figures.odd_part);
     const std::string line = BatchLine(*stage, form, results);
     bridge::stage_line(element, line.data(), line.size());
 }

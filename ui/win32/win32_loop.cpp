@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "common/window_regional.h"
+#include "common/regional.h"
 
 namespace harmcalc::ui {
 
@@ -88,7 +88,7 @@ bool Ended() {
 std::string_view RegionalDecimalSeparator() {
     std::string& separator = State().decimal_separator;
     if (separator.empty())
-        separator = WindowDecimalSeparator();
+        separator = SystemDecimalSeparator();
     return separator;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/window_regional.h"
+#include "common/regional.h"
 #include "tests/ui/win32/win32_fixture.h"
 #include "ui/main_window.h"
 #include "ui/push_pull_window.h"
@@ -253,14 +253,14 @@ TEST_F(Win32WindowTest, FocusComesBackAfterTheWarningBox) {
 TEST_F(Win32WindowTest, DecimalSeparatorIsLookedUpAgainOnlyWhenTheSettingsChange) {
     Form& form = program_->Form1();
     SendMessageW(Window(form), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
-    const std::string before = WindowDecimalSeparator();
+    const std::string before = SystemDecimalSeparator();
     ASSERT_EQ(RegionalDecimalSeparator(), before);
     std::array<wchar_t, 8> saved{};
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved.data(),
                    static_cast<int>(saved.size()));
     const wchar_t* changed = before == ";" ? L"'" : L";";
     ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, changed));
-    ASSERT_NE(WindowDecimalSeparator(), before);
+    ASSERT_NE(SystemDecimalSeparator(), before);
     EXPECT_EQ(RegionalDecimalSeparator(), before);
     // Another setting changed: still the same.
     SendMessageW(Window(form), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"WindowMetrics"));

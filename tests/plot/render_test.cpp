@@ -14,8 +14,10 @@
 #include <string>
 #include <system_error>
 
+#include "tests/plot/picture_cases.h"
+
 // The pictures as a reader's tools see them: a real XML parser, rsvg-convert and the pixels of
-// its rendering (tests/stage_picture_check.py).
+// its rendering (tests/plot/picture_check.py).
 
 namespace harmcalc::plot {
 namespace {
@@ -24,22 +26,8 @@ using harmcalc::testing_support::PrintTo;
 
 // ---- The picture ------------------------------------------------------------------------------
 
-struct PictureRow {
-    std::string name;
-    StageCase input;
-    std::string separator = ",";
-};
-
-void PrintTo(const PictureRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
-StageCase Se(double a, double b, double c, double d, double e) {
-    return {false, {a, b, c, d, e}, -1};
-}
-StageCase Pp(double a, double b, double c, std::int16_t row) {
-    return {true, {a, b, c, 0, 0}, row};
-}
+using picture_testing::Draw;
+using picture_testing::PictureRow;
 
 // An interpreter with lxml: the system's own where a python3 earlier on the path lacks it.
 std::optional<std::string> CheckingPython() {
@@ -75,7 +63,7 @@ class Picture : public ::testing::TestWithParam<PictureRow> {};
 TEST_P(Picture, IsWellFormedLegibleAndRenders) {
     const auto& c = GetParam();
     std::string svg;
-    ASSERT_EQ(AppendStagePicture(svg, c.input, c.separator), PassStatus::Shown);
+    ASSERT_EQ(Draw(svg, c.input, c.separator), PassStatus::Shown);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     const auto python = CheckingPython();
@@ -89,30 +77,8 @@ TEST_P(Picture, IsWellFormedLegibleAndRenders) {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stage, Picture,
-    ::testing::Values(
-        PictureRow{"SingleEnded", Se(100, 75, 50, 27, 5)},
-        PictureRow{"SingleEndedFullStop", Se(100, 75, 50, 27, 5), "."},
-        PictureRow{"PushPull", Pp(120, 75, 40, 2)},
-        PictureRow{"PushPullWithoutAsymmetry", Pp(120, 75, 40, -1)},
-        PictureRow{"Negative", Se(-5, -20, -40, -71, -100)},
-        PictureRow{"Tiny", Se(1.3e-9, 9.1e-10, 5e-10, 2.2e-10, 1e-11)},
-        PictureRow{"Huge", Se(7.1e150, 5e150, 3.3e150, 1.2e150, -4e149)},
-        PictureRow{"NearlyFlat", Se(50, 50, 50, 50, 50.00000000001)},
-        PictureRow{"Linear", Se(100, 75, 50, 25, 0)},
-        PictureRow{"FundamentalTurns", Se(2, -0.5, 0, 0.5, -2)},
-        // Harmonics above the fundamental: bars above 0 dB, the curve in the thousands.
-        PictureRow{"HarmonicsAboveFundamental", Se(11, 0, 0, 0, 10)},
-        PictureRow{"Lopsided", Se(1e-3, 0, 0, 0, 1e3)},
-        PictureRow{"LongValues",
-                   Se(-2.2250738585072014e-150, -1.2345678901234567e-150, -2.2250738585072014e-150,
-                      -1.2345678901234568e-150, -1.2345678901234567e-158)},
-        // A separator is the user's: even a strange one cannot break the document.
-        PictureRow{"MarkupSeparator", Se(100, 75, 50, 27, 5), "<&>"},
-        PictureRow{"InvalidSeparator", Se(100, 75, 50, 27, 5), "\xFF"},
-        PictureRow{"WideSeparator", Se(100, 75, 50, 27, 5), "\xD9\xAB"}),
-    harmcalc::testing_support::ByName{});
+INSTANTIATE_TEST_SUITE_P(Stage, Picture, ::testing::ValuesIn(picture_testing::PictureRows()),
+                         harmcalc::testing_support::ByName{});
 
 }  // namespace
 }  // namespace harmcalc::plot
