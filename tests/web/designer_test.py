@@ -20,7 +20,9 @@ import tempfile  # noqa: E402
 import unittest  # noqa: E402
 import urllib.parse  # noqa: E402
 
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 import browser  # noqa: E402
@@ -314,6 +316,89 @@ class Phone(DesignerTest):
                         self.assertEqual(control["inputmode"], "decimal", control)
                 self.assertLessEqual(self.js("return document.getElementById('designer')"
                                              ".getBoundingClientRect().right"), width)
+
+
+class Access(DesignerTest):
+    """axe-core finds nothing wrong in the designer's states, light or dark, and the keyboard
+    alone reaches and works every control."""
+
+    def violations(self):
+        axe = pathlib.Path(os.environ.get("HARMCALC_AXE", ""))
+        if not axe.is_file():
+            raise AssertionError(f"no axe-core at {axe}: run bash tools/deps.sh test")
+        self.js(axe.read_text(encoding="utf-8"))
+        return self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document.getElementById('designer'), { resultTypes: ['violations'] })
+                .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target)])),
+                      e => done([['axe failed', String(e)]]));""")
+
+    def states(self):
+        yield "library", lambda: self.open(fragment(LIBRARY_CASES[0]))
+        yield "push-pull", lambda: self.open(fragment(LIBRARY_CASES[-1]))
+        yield "koren", lambda: self.open(fragment({
+            "mu": "98.11", "ex": "1.459", "kg1": "1734.7", "kp": "754.39", "kvb": "119.9",
+            "supply": "300", "load": "100k", "bias": "-1.5", "drive": "1"}))
+
+        def invalid():
+            self.open(fragment(LIBRARY_CASES[0]))
+            self.type("load", "abc")
+        yield "invalid box", invalid
+        yield "refused", lambda: self.open(fragment(dict(LIBRARY_CASES[0], drive="50")))
+
+        def faulty_file():
+            self.open(fragment(LIBRARY_CASES[0]))
+            path = self.folder / "bad.csv"
+            path.write_text("Ua,0\n0,0\n", encoding="utf-8")
+            self.driver.find_element(By.ID, "designer-file").send_keys(str(path))
+            WebDriverWait(self.driver, 20).until(lambda _: self.driver.find_element(
+                By.ID, "designer-curves-status").text.startswith("bad.csv:"))
+        yield "file fault", faulty_file
+
+        def bias_tab():
+            self.open(fragment(LIBRARY_CASES[0]))
+            self.driver.find_element(By.ID, "designer-tab-bias").click()
+        yield "bias tab", bias_tab
+
+    def test_no_violation_in_the_designers_states_light_or_dark(self):
+        for value in ("light", "dark"):
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "features": [{"name": "prefers-color-scheme", "value": value}]})
+            for name, reach in self.states():
+                with self.subTest(scheme=value, state=name):
+                    reach()
+                    self.assertEqual(self.violations(), [])
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+    def test_the_keyboard_reaches_every_control_and_works_them(self):
+        self.open(fragment(LIBRARY_CASES[0]))
+        # A group of radio buttons is one stop of Tab, its choices the arrows' (as below).
+        name = """const name = e => e.type === 'radio' ? `group ${e.name}` : (e.id || e.textContent);"""
+        controls = set(self.js(name + """
+            return [...document.querySelectorAll('#designer input, #designer button, '
+                                                  + '#designer select')]
+                .filter(e => e.offsetParent !== null && e.tabIndex >= 0).map(name);"""))
+        self.js("document.getElementById('designer-source-library').focus()")
+        reached = set()
+        for _ in range(200):
+            reached.add(self.js(name + "return name(document.activeElement)"))
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            if not self.js("return document.getElementById('designer')"
+                           ".contains(document.activeElement)"):
+                break
+        self.assertEqual(controls - reached, set())
+        # A slider moved by the keyboard changes its box and the design.
+        before = self.result()["values"]["supply"]
+        self.js("document.getElementById('designer-supply-slider').focus()")
+        ActionChains(self.driver).send_keys(Keys.ARROW_RIGHT).perform()
+        self.wait_drawn()
+        self.assertEqual(self.result()["values"]["supply"], before + 1)
+        # A choice made by the keyboard: the cathode resistor instead of the fixed bias.
+        self.js("document.getElementById('designer-bias-kind-fixed').focus()")
+        ActionChains(self.driver).send_keys(Keys.ARROW_DOWN).perform()
+        self.wait_drawn()
+        self.assertTrue(self.driver.find_element(By.ID, "designer-cathode").is_displayed())
+        self.assertNotEqual(self.result()["values"]["cathode"], 0)
 
 
 class Windows(DesignerTest):
