@@ -607,13 +607,18 @@
         schedule();
     };
 
+    // Built after the windows' first frame has been painted, below them, so that nothing
+    // already drawn moves and the first panel is not kept waiting.
     document.addEventListener('harmcalc-ready', (event) => {
-        program = event.detail;
+        requestAnimationFrame(() => setTimeout(() => start(event.detail), 0));
+    });
+    const start = (module) => {
+        program = module;
         program.harmcalc_designer_library();
         build(JSON.parse(part(parts.figures)));
         restore(fromFragment());
         addEventListener('hashchange', () => { restore(fromFragment()); schedule(); });
         root.hidden = false;
         schedule();
-    });
+    };
 })();
