@@ -3,11 +3,13 @@
 
 # A private Xvfb for the benchmark, its pid in xvfb_pid (the caller ends it) and its display
 # exported as DISPLAY. Xvfb picks a free display itself and writes its number once it accepts
-# connections, so two copies of a benchmark, or a desktop session, never collide.
+# connections, so two copies of a benchmark, or a desktop session, never collide. -noreset: a
+# server resets when its last client leaves and drops a client connecting meanwhile, as the next
+# timed program would.
 #   start_private_xvfb WORK NAME    WORK: a folder of the caller's; NAME: for messages
 start_private_xvfb() {
     local work=$1 name=$2
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "calc/display_path.h"
@@ -29,6 +31,33 @@ void SingleEndedPassOf(benchmark::State& state, const std::array<std::string, 5>
         benchmark::ClobberMemory();
     }
 }
+
+// The floor a pass is measured against: only the formulas, the checks and the roundings, from
+// five doubles already read to four rounded floats; no text is read or written.
+void ArithmeticFloor(benchmark::State& state) {
+    harmcalc::Ordinates o{100, 75, 50, 27, 5};
+    std::array<float, harmcalc::kShownCoefficientCount> shown{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(o);
+        const harmcalc::HarmonicResult r = harmcalc::AnalyzeOrdinates(o);
+        bool showable = r.A1 != 0.0;
+        for (const double a : {r.A1, r.A2, r.A3, r.A4}) {
+            showable = showable && std::isfinite(a) &&
+                       (a == 0.0 || a * a >= std::numeric_limits<double>::min());
+        }
+        const auto coefficients = harmcalc::ShownCoefficients(r);
+        for (std::size_t i = 0; i < coefficients.size(); ++i) {
+            showable = showable && std::fabs(coefficients[i]) <=
+                                       static_cast<double>(std::numeric_limits<float>::max());
+            shown[i] = static_cast<float>(coefficients[i]);
+            showable = showable && harmcalc::RoundsSafely(shown[i]);
+            harmcalc::RoundToHundredths(shown[i]);
+        }
+        benchmark::DoNotOptimize(showable);
+        benchmark::DoNotOptimize(shown);
+    }
+}
+BENCHMARK(ArithmeticFloor);
 
 void SingleEndedPass(benchmark::State& state) {
     SingleEndedPassOf(state, {"100", "75", "50", "27", "5"});

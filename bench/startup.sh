@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up of the calculator against a bare Qt window of the same size, on a private Xvfb:
-# median wall time and peak resident memory of each, their ratios against the 1.15 target, and
+# median wall time and peak resident memory of each, their ratios against the 1.10 target, and
 # a hyperfine summary. A report: exits 0 whether or not the target is met, non-zero only when a
 # program fails to build or run.
 #
@@ -15,7 +15,7 @@ if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
     echo "usage: $0 [RUNS]  (a positive whole number, 30 by default)" >&2
     exit 2
 fi
-readonly target=1.15
+readonly target=1.10
 
 for tool in Xvfb hyperfine /usr/bin/time; do
     if ! command -v "$tool" >/dev/null; then

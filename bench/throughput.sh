@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Batch throughput of the companion against a plain mawk program that computes the same
 # formulas and prints four numbers a line, on a reproducible file of mixed se and pp lines:
-# best wall time of each over RUNS runs, their ratio against the 0.12 target, and the peak
-# resident memory of each. A report: exits 0 whether or not the target is met, non-zero only
-# when something fails to build or run.
+# best wall time of each over RUNS runs and the peak resident memory of each. The companion runs
+# a line at a time (--jobs 1, target 0.10 of mawk's time) and on six threads (--jobs 6, target
+# 0.035 of mawk's time, at least 4 times the single thread, and a peak of at most 4 MiB and
+# 1 MiB a thread). A report: exits 0 whether or not the targets are met, non-zero only when
+# something fails to build or run.
 #
 #   bash bench/throughput.sh [LINES [RUNS]]     1000000 lines and 5 runs by default
 set -euo pipefail
@@ -19,7 +21,7 @@ for n in "$lines" "$runs"; do
         exit 2
     fi
 done
-readonly target=0.12
+readonly target_single=0.10 target_threads=0.035 threads=6
 readonly seed=20261222
 
 for tool in mawk /usr/bin/time; do
@@ -55,20 +57,38 @@ measure() {
     echo "$best $memory"
 }
 
-read -r cli_seconds cli_kib < <(measure "$cli" --batch)
-cli_lines=$(wc -l <"$work/out")
+read -r one_seconds one_kib < <(measure "$cli" --batch --jobs 1)
+one_lines=$(wc -l <"$work/out")
+cp "$work/out" "$work/out.one"
+read -r many_seconds many_kib < <(measure "$cli" --batch --jobs "$threads")
+many_lines=$(wc -l <"$work/out")
+if ! cmp -s "$work/out" "$work/out.one"; then
+    echo "throughput.sh: the answers on $threads threads differ from a line at a time" >&2
+    exit 1
+fi
 read -r awk_seconds awk_kib < <(measure mawk -f bench/throughput/reference.awk)
 awk_lines=$(wc -l <"$work/out")
-if ((cli_lines != lines || awk_lines != lines)); then
-    echo "throughput.sh: expected $lines lines, got $cli_lines and $awk_lines" >&2
+if ((one_lines != lines || many_lines != lines || awk_lines != lines)); then
+    echo "throughput.sh: expected $lines lines, got $one_lines, $many_lines and $awk_lines" >&2
     exit 1
 fi
 
-awk -v c="$cli_seconds" -v a="$awk_seconds" -v cm="$cli_kib" -v am="$awk_kib" -v t="$target" \
-    'BEGIN {
-        printf "harmcalc-cli --batch  %6.3f s  peak %6.1f MiB\n", c, cm / 1024
-        printf "mawk reference        %6.3f s  peak %6.1f MiB\n", a, am / 1024
-        ratio = a > 0 ? c / a : 0
-        printf "time ratio %.3f (target at most %.2f): %s\n", ratio, t,
-            ratio <= t ? "met" : "NOT met"
+awk -v o="$one_seconds" -v m="$many_seconds" -v a="$awk_seconds" -v om="$one_kib" \
+    -v mm="$many_kib" -v am="$awk_kib" -v ts="$target_single" -v tt="$target_threads" \
+    -v n="$threads" \
+    'function verdict(ok) { return ok ? "met" : "NOT met" }
+    BEGIN {
+        printf "harmcalc-cli --batch --jobs 1  %6.3f s  peak %6.1f MiB\n", o, om / 1024
+        printf "harmcalc-cli --batch --jobs %d  %6.3f s  peak %6.1f MiB\n", n, m, mm / 1024
+        printf "mawk reference                %6.3f s  peak %6.1f MiB\n", a, am / 1024
+        one = a > 0 ? o / a : 0
+        many = a > 0 ? m / a : 0
+        printf "one thread: time ratio %.3f (target at most %.3f): %s\n", one, ts,
+            verdict(one <= ts)
+        printf "%d threads: time ratio %.3f (target at most %.3f): %s\n", n, many, tt,
+            verdict(many <= tt)
+        printf "%d threads: %.2f x one thread (target at least 4): %s\n", n, (m > 0 ? o / m : 0),
+            verdict(m > 0 && o / m >= 4)
+        printf "%d threads: peak %.1f MiB (target at most %d): %s\n", n, mm / 1024, 4 + n,
+            verdict(mm / 1024 <= 4 + n)
     }'

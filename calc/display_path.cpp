@@ -36,6 +36,11 @@ namespace {
 // prescribed. Everything between is done in integers.
 constexpr float kWholeNumberProductLimit = 0x1p23F;
 
+// Strictly greater: a thousandths digit of 5 is dropped.
+constexpr bool RaisesHundredths(std::int32_t digit) {
+    return digit > 5;
+}
+
 struct Rounded {
     float value = 0.0F;
     // Whether the value is the float nearest to hundredths / 100 from the whole-number range.
@@ -59,8 +64,7 @@ Rounded Round(float value) {
             --hundredths;
             digit += 10;
         }
-        // Strictly greater: a thousandths digit of 5 is dropped.
-        if (digit > 5)
+        if (RaisesHundredths(digit))
             ++hundredths;
         return {static_cast<float>(hundredths) / 100.0F, true, hundredths};
     }
@@ -99,11 +103,15 @@ char* WriteHundredths(std::int32_t hundredths, std::string_view decimal_separato
         // Most coefficients: one digit before the separator.
         *out++ = static_cast<char>('0' + whole);
     } else {
-        std::array<char, 10> digits{};
-        auto* first = digits.end();
-        for (std::uint32_t rest = whole; rest > 0; rest /= 10)
-            *--first = static_cast<char>('0' + rest % 10);
-        out = std::copy(first, digits.end(), out);
+        // Counted first, then written from the last digit back: no copy of a digit buffer.
+        std::size_t count = 1;
+        for (std::uint32_t rest = whole; rest >= 10; rest /= 10)
+            ++count;
+        char* const end = out + count;
+        std::uint32_t rest = whole;
+        for (char* p = end; p != out; rest /= 10)
+            *--p = static_cast<char>('0' + rest % 10);
+        out = end;
     }
     if (cents != 0) {
         out = WriteSeparator(decimal_separator, out);
@@ -161,6 +169,28 @@ std::string ResultText(float value, std::string_view decimal_separator) {
 }
 
 char* RoundAndWriteResultText(float& value, std::string_view decimal_separator, char* out) {
+    // The common coefficient first: positive, with a whole number of thousandths below 2^23 and a
+    // separator of one byte. Its steps are those of the whole-number range of Round; the floor
+    // of a positive product is its truncation.
+    const float product = value * 1000.0F;
+    if (product > 0.0F && product < kWholeNumberProductLimit && decimal_separator.size() == 1) {
+        const auto thousandths = static_cast<std::uint32_t>(product);
+        const std::uint32_t hundredths =
+            thousandths / 10 +
+            (RaisesHundredths(static_cast<std::int32_t>(thousandths % 10)) ? 1 : 0);
+        value = static_cast<float>(hundredths) / 100.0F;
+        const std::uint32_t whole = hundredths / 100;
+        const std::uint32_t cents = hundredths % 100;
+        if (whole >= 10)
+            return WriteHundredths(static_cast<std::int32_t>(hundredths), decimal_separator, out);
+        *out++ = static_cast<char>('0' + whole);
+        if (cents == 0)
+            return out;
+        out[0] = decimal_separator.front();
+        out[1] = static_cast<char>('0' + cents / 10);
+        out[2] = static_cast<char>('0' + cents % 10);
+        return out + (cents % 10 != 0 ? 3 : 2);
+    }
     const Rounded rounded = Round(value);
     value = rounded.value;
     // The text of a counted value is its whole hundredths: no division to find them again.
@@ -169,10 +199,15 @@ char* RoundAndWriteResultText(float& value, std::string_view decimal_separator, 
     return WriteResultText(rounded.value, decimal_separator, out);
 }
 
-char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out) {
+char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out,
+                              float& shown) {
     assert(IsShowable(coefficient));
-    ShownValue = static_cast<float>(coefficient);
-    return RoundAndWriteResultText(ShownValue, decimal_separator, out);
+    shown = static_cast<float>(coefficient);
+    return RoundAndWriteResultText(shown, decimal_separator, out);
+}
+
+char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out) {
+    return WriteDisplayCoefficient(coefficient, decimal_separator, out, ShownValue);
 }
 
 std::string DisplayCoefficient(double coefficient, std::string_view decimal_separator) {

@@ -41,13 +41,17 @@ char* WriteResultText(float value, std::string_view decimal_separator, char* out
 
 // RoundToHundredths on value, then its text written to out as WriteResultText writes it, in one
 // step that needs no second look at the rounded value to find its digits. Precondition:
-// RoundsSafely(value). For callers with a value of their own, such as a check run on many
-// threads; the display path itself goes through ShownValue.
+// RoundsSafely(value).
 char* RoundAndWriteResultText(float& value, std::string_view decimal_separator, char* out);
 
-// One whole display path for one coefficient: into ShownValue, rounded there, then its text
-// written to out as WriteResultText writes it; returns the end of the text.
-// Precondition: IsShowable(coefficient).
+// One whole display path for one coefficient: into shown, rounded there, then its text written
+// to out as WriteResultText writes it; returns the end of the text. The windows pass ShownValue
+// itself; a pass of the companion keeps a value of its own, so that passes on several threads
+// share nothing. Precondition: IsShowable(coefficient).
+char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out,
+                              float& shown);
+
+// The same through ShownValue.
 char* WriteDisplayCoefficient(double coefficient, std::string_view decimal_separator, char* out);
 
 // The same display path, its text returned.

@@ -119,31 +119,34 @@ constexpr std::array<double, kFastDigits + 1> kPowersOfTen = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
-std::optional<double> ShortDecimal(std::string_view text) {
+// True with value set when the text is such a field; false, value untouched, for anything else.
+bool ShortDecimal(std::string_view text, double& value) {
     const char* p = text.data();
     const char* const last = p + text.size();
     const bool negative = p != last && *p == '-';
     p += negative ? 1 : 0;
     std::uint64_t mantissa = 0;
-    const auto take_digits = [&] {
-        const char* const first = p;
-        for (; p != last && IsDigit(*p); ++p)
-            mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
-        return p - first;
-    };
-    const std::ptrdiff_t integer_digits = take_digits();
+    const char* const integer_first = p;
+    for (; p != last && IsDigit(*p); ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+    std::ptrdiff_t digits = p - integer_first;
     std::ptrdiff_t fraction_digits = 0;
     if (p != last && *p == '.') {
-        ++p;
-        fraction_digits = take_digits();
+        const char* const fraction_first = ++p;
+        for (; p != last && IsDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+        fraction_digits = p - fraction_first;
+        digits += fraction_digits;
     }
-    const std::ptrdiff_t digits = integer_digits + fraction_digits;
     // The integer's own digits are the significant ones: below 10^15, at most 15 of them.
     if (p != last || digits == 0 || digits > kFastDigits || mantissa >= kFastMantissaLimit)
-        return std::nullopt;
-    const double magnitude =
-        static_cast<double>(mantissa) / kPowersOfTen[static_cast<std::size_t>(fraction_digits)];
-    return negative ? -magnitude : magnitude;
+        return false;
+    // A whole number needs no division: it is exact already.
+    double magnitude = static_cast<double>(mantissa);
+    if (fraction_digits != 0)
+        magnitude /= kPowersOfTen[static_cast<std::size_t>(fraction_digits)];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 // Most fields hold a plain number with nothing inside it to skip: std::from_chars then stops
@@ -164,11 +167,9 @@ std::optional<double> PlainNumber(std::string_view text) {
     return value;
 }
 
-}  // namespace
-
-double FieldValue(std::string_view text) {
-    if (const auto short_decimal = ShortDecimal(text))
-        return *short_decimal;
+// Every field that is not a short decimal; kept out of line so that the short path stays a
+// small leaf that callers can take inline.
+[[gnu::noinline]] double UnusualFieldValue(std::string_view text) {
     if (const auto plain = PlainNumber(text))
         return *plain;
     const ScannedNumber number = ScanNumber(text);
@@ -196,6 +197,15 @@ double FieldValue(std::string_view text) {
         magnitude = number.order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return number.negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+double FieldValue(std::string_view text) {
+    double value = 0.0;
+    if (ShortDecimal(text, value))
+        return value;
+    return UnusualFieldValue(text);
 }
 
 bool IsStrictNumber(std::string_view text) {

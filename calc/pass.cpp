@@ -1,6 +1,5 @@
 #include "calc/pass.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -15,20 +14,19 @@ PassStatus CheckPass(const Ordinates&, const HarmonicResult& r) {
     // Every ordinate enters some amplitude with a nonzero factor, so an ordinate that is not
     // finite leaves an amplitude that is not finite either: the amplitudes alone tell.
     const std::array<double, 4> amplitudes = {r.A1, r.A2, r.A3, r.A4};
-    if (!std::all_of(amplitudes.begin(), amplitudes.end(),
-                     [](double a) { return std::isfinite(a); })) {
-        return PassStatus::OutOfRange;
+    for (const double a : amplitudes) {
+        if (!std::isfinite(a))
+            return PassStatus::OutOfRange;
     }
     // A square below the smallest normal double has lost digits or become zero, and the total
     // with it: 1e-162 0 0 0 0 would show a total of 0 beside a second harmonic of 75.
-    if (std::any_of(amplitudes.begin(), amplitudes.end(), [](double a) {
-            return a != 0.0 && a * a < std::numeric_limits<double>::min();
-        })) {
-        return PassStatus::OutOfRange;
+    for (const double a : amplitudes) {
+        if (a != 0.0 && a * a < std::numeric_limits<double>::min())
+            return PassStatus::OutOfRange;
     }
-    const auto coefficients = ShownCoefficients(r);
-    if (!std::all_of(coefficients.begin(), coefficients.end(), IsShowable)) {
-        return PassStatus::OutOfRange;
+    for (const double coefficient : ShownCoefficients(r)) {
+        if (!IsShowable(coefficient))
+            return PassStatus::OutOfRange;
     }
     return PassStatus::Shown;
 }

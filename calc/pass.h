@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "calc/display_path.h"
 #include "calc/harmonics.h"
@@ -61,14 +62,14 @@ struct PassReport {
 };
 
 // Analyses the ordinates, judges the pass and, when it can be shown, runs the display path for
-// each coefficient in order, writing its text and then the delimiter to out, which has
-// PassTextRoom(decimal_separator.size()) bytes, and handing the text to show(index, text)
-// before the next coefficient enters ShownValue: a window sets each caption there, so that one
+// each coefficient in order through shown, writing its text and then the delimiter to out, which
+// has PassTextRoom(decimal_separator.size()) bytes, and handing the text to show(index, text)
+// before the next coefficient enters shown: a window sets each caption there, so that one
 // display path ends with its caption before the next begins. Nothing is written or shown unless
-// the status is Shown. After a shown pass ShownValue holds the rounded HarmTotal.
+// the status is Shown. After a shown pass, shown holds the rounded HarmTotal.
 template <typename Show>
 PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator, char* out,
-                     char delimiter, Show&& show) {
+                     char delimiter, Show&& show, float& shown) {
     PassReport report;
     report.result = AnalyzeOrdinates(ordinates);
     report.status = CheckPass(ordinates, report.result);
@@ -78,7 +79,8 @@ PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separa
     const auto coefficients = ShownCoefficients(report.result);
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
         char* const text = report.end;
-        char* const text_end = WriteDisplayCoefficient(coefficients[i], decimal_separator, text);
+        char* const text_end =
+            WriteDisplayCoefficient(coefficients[i], decimal_separator, text, shown);
         report.texts[i] = std::string_view(text, static_cast<std::size_t>(text_end - text));
         *text_end = delimiter;
         report.end = text_end + 1;
@@ -87,11 +89,21 @@ PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separa
     return report;
 }
 
-// The same for callers that take the four texts afterwards.
+// The windows' pass: through the one ShownValue, which both windows share.
+template <typename Show>
+PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator, char* out,
+                     char delimiter, Show&& show) {
+    return WritePass(ordinates, decimal_separator, out, delimiter, std::forward<Show>(show),
+                     ShownValue);
+}
+
+// The companion's pass, for callers that take the four texts afterwards: its shown value is its
+// own, so that passes may run on several threads at once. ShownValue is left as it was.
 inline PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator,
                             char* out, char delimiter = '\t') {
-    return WritePass(ordinates, decimal_separator, out, delimiter,
-                     [](std::size_t, std::string_view) {});
+    float shown = 0.0F;
+    return WritePass(
+        ordinates, decimal_separator, out, delimiter, [](std::size_t, std::string_view) {}, shown);
 }
 
 // Older forms of the same pass, kept for the tests and tools written against them. The texts

@@ -118,10 +118,22 @@ void AppendStageJson(std::string& object, const StageAnalysis& s) {
     number("harm2_to_harm3", s.second_to_third);
 }
 
-JsonWriter::JsonWriter(Output& out) : out_(out) {
+JsonWriter::JsonWriter(Output& out) : out_(&out) {
     // Room for any object at the start, so that writing one needs no memory later, when there
     // may be none: an error object's message is a few hundred bytes at most.
     object_.reserve(2048);
+}
+
+JsonWriter::JsonWriter(std::string& text) : text_(&text) {
+    object_.reserve(2048);
+}
+
+void JsonWriter::Emit() {
+    if (out_ != nullptr) {
+        out_->Append(object_);
+    } else {
+        text_->append(object_);
+    }
 }
 
 void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassReport& pass) {
@@ -166,7 +178,7 @@ void JsonWriter::WriteCase(Kind kind, const Ordinates& ordinates, const PassRepo
     }
     AppendStageJson(object_, analysis);
     object_ += "}\n";
-    out_.Append(object_);
+    Emit();
 }
 
 void JsonWriter::WriteDriveRow(double percent, const DriveRow& row) {
@@ -202,7 +214,7 @@ void JsonWriter::WriteDriveRow(double percent, const DriveRow& row) {
         AppendJsonNumber(object_, value);
     }
     object_ += "}\n";
-    out_.Append(object_);
+    Emit();
 }
 
 void JsonWriter::WriteError(std::optional<Kind> kind, std::string_view message) {
@@ -215,7 +227,7 @@ void JsonWriter::WriteError(std::optional<Kind> kind, std::string_view message) 
     object_ += ",\"status\":\"error\",\"message\":";
     AppendJsonString(object_, message);
     object_ += "}\n";
-    out_.Append(object_);
+    Emit();
 }
 
 }  // namespace harmcalc::cli

@@ -32,6 +32,8 @@ void AppendStageJson(std::string& object, const StageAnalysis& analysis);
 class JsonWriter {
   public:
     explicit JsonWriter(Output& out);
+    // Objects appended to text instead: a batch's worker gathers a block's answers there.
+    explicit JsonWriter(std::string& text);
 
     // A case that went through the pass: its kind, status, texts or the reason there are none,
     // the coefficients and amplitudes, the mean current's shift and the stage analysis's
@@ -47,7 +49,10 @@ class JsonWriter {
     void WriteError(std::optional<Kind> kind, std::string_view message);
 
   private:
-    Output& out_;
+    void Emit();
+
+    Output* out_ = nullptr;
+    std::string* text_ = nullptr;
     std::string object_;  // one object, kept to reuse its memory
 };
 

@@ -1,5 +1,6 @@
 // harmcalc-cli: the calculator's passes for scripts and batches, with the windows' results.
 
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli/batch.h"
@@ -35,8 +37,9 @@ using harmcalc::cli::kExitUsage;
 constexpr std::string_view kUsage =
     "Usage: harmcalc-cli [--json] [--strict] se IAMAX IA1 IA0 IA2 IAMIN\n"
     "  or:  harmcalc-cli [--json] [--strict] pp IAMAX IA1 IA0 [ROW]\n"
-    "  or:  harmcalc-cli --batch [--json] [--strict] [FILE]...\n"
+    "  or:  harmcalc-cli --batch [--json] [--strict] [--jobs N] [FILE]...\n"
     "  or:  harmcalc-cli [--json] [--strict] [--drive] [--plot FILE] se|pp VALUE...\n"
+    "  or:  harmcalc-cli --batch [--json] [--strict] [--drive] [--plot FOLDER] [FILE]\n"
     "  or:  harmcalc-cli design OPTION...   (see harmcalc-cli design --help)\n";
 
 constexpr std::string_view kTryHelp = "Try 'harmcalc-cli --help' for more information.\n";
@@ -63,13 +66,17 @@ constexpr std::string_view kHelpBody =
     "Options:\n"
     "  --batch        read cases from each FILE in turn, one per line; - or no FILE\n"
     "                 reads standard input\n"
+    "  --jobs N       batch: answer the lines on N threads; by default one a core (up to\n"
+    "                 8) for a file or a pipe that already holds input, and one for an\n"
+    "                 input that may wait; --jobs 1 answers a line at a time\n"
     "  --json         write one JSON object per case (JSON Lines) instead of text\n"
     "  --strict       accept only values that are exactly one number (see Values)\n"
-    "  --drive        single form: the coefficients at 10 % to 100 % of the typed\n"
-    "                 swing instead of the results (see Drive curve)\n"
+    "  --drive        the coefficients at 10 % to 100 % of the typed swing instead of\n"
+    "                 the results (see Drive curve); in a batch, for each case\n"
     "  --plot FILE    single form: draw the stage as an SVG picture into FILE, beside\n"
     "                 the results; with - to standard output instead of them (see\n"
-    "                 Picture)\n"
+    "                 Picture); with --batch, FILE is a folder that gets one picture\n"
+    "                 per case, named by its line number (FOLDER/LINE.svg)\n"
     "  --             end the options\n"
     "  -h, --help     display this help and exit\n"
     "      --version  output version information and exit\n"
@@ -95,6 +102,7 @@ constexpr std::string_view kHelpBody =
     "  they are, so that the output lines up with the input. A line too long to hold in\n"
     "  memory is an error too, and the lines after it are still read. Each answer is out\n"
     "  before the batch waits for more input, so a program can drive it a line at a time.\n"
+    "  On any number of threads the output, the messages and the exit status are the same.\n"
     "\n"
     "JSON output:\n"
     "  One object per case, on one line; comment and empty lines give none. Members: kind\n"
@@ -152,7 +160,9 @@ constexpr std::string_view kHelpBody =
     "         picture cannot be written\n"
     "  2      usage error: unknown option, wrong number of values, bad ROW, or (--strict)\n"
     "         a value that is not a number, in the single form; --drive or --plot with\n"
-    "         --batch, --plot without FILE, --plot - with --json or --drive\n"
+    "         --plot without FILE, --plot - with --json, --drive or --batch, --batch\n"
+    "         --plot with more than one FILE, --jobs\n"
+    "         without --batch or without a whole number of 1 to 256\n"
     "\n"
     "Examples:\n"
     "  harmcalc-cli se 100 75 50 27 5\n"
@@ -172,6 +182,7 @@ constexpr std::string_view kHelpBody =
 
 struct Options {
     bool batch = false;
+    unsigned jobs = 0;  // 0: the batch chooses
     bool json = false;
     bool strict = false;
     harmcalc::cli::StageRequest stage;
@@ -227,6 +238,22 @@ int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescript
             options.json = true;
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--jobs" || arg.starts_with("--jobs=")) {
+            if (arg == "--jobs" && first_operand + 1 >= args.size())
+                return UsageError("--jobs needs a number of threads, 1 to 256");
+            const std::string_view count = arg == "--jobs"
+                                               ? args[++first_operand]
+                                               : arg.substr(std::string_view("--jobs=").size());
+            constexpr unsigned kMostJobs = 256;
+            unsigned jobs = 0;
+            const auto [end, error] =
+                std::from_chars(count.data(), count.data() + count.size(), jobs);
+            if (error != std::errc{} || end != count.data() + count.size() || jobs == 0 ||
+                jobs > kMostJobs) {
+                return UsageError("--jobs needs a number of threads, 1 to 256, not " +
+                                  harmcalc::cli::Quoted(count));
+            }
+            options.jobs = jobs;
         } else if (arg == "--drive") {
             options.stage.drive = true;
         } else if (arg == "--plot" || arg.starts_with("--plot=")) {
@@ -245,16 +272,22 @@ int Run(std::span<const std::string_view> args, harmcalc::ClosedStandardDescript
     const auto operands = std::span(args).subspan(first_operand);
 
     const bool stage_form = options.stage.drive || options.stage.plot;
-    if (options.batch && stage_form)
-        return UsageError("--drive and --plot take a single case, not --batch");
+    if (options.jobs != 0 && !options.batch)
+        return UsageError("--jobs applies to --batch only");
+    if (options.batch && options.stage.plot == "-")
+        return UsageError("--batch --plot takes a folder for the pictures, not -");
+    if (options.batch && options.stage.plot && operands.size() > 1)
+        return UsageError("--batch --plot names the pictures by line: one FILE at most");
     if (options.stage.plot == "-" && (options.json || options.stage.drive))
         return UsageError(
             "--plot - writes the picture alone to standard output: no --json or --drive");
     options.stage.json = options.json;
 
     if (options.batch) {
-        const int status = harmcalc::cli::RunBatch(operands, {options.json, options.strict}, closed,
-                                                   out, harmcalc::ColumnDecimalSeparator());
+        const int status = harmcalc::cli::RunBatch(
+            operands,
+            {options.json, options.strict, options.jobs, options.stage.drive, options.stage.plot},
+            closed, out, harmcalc::ColumnDecimalSeparator());
         return Finish(out, status);
     }
     if (operands.empty())

@@ -77,11 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::ByName());
 
 TEST(RunPass, ShowsTheFourTextsInOrder) {
+    ShownValue = 1.5F;
     const PassOutcome typical = RunPass({100, 75, 50, 27, 5}, ".");
     ASSERT_EQ(typical.status, PassStatus::Shown);
     EXPECT_EQ(typical.texts, (std::array<std::string, 4>{"2.62", "0.35", "0.52", "2.7"}));
-    // The last coefficient shown stays in ShownValue.
-    EXPECT_EQ(ShownValue, 2.7F);
+    // Without a window to show the texts in, the pass keeps its shown value to itself.
+    EXPECT_EQ(ShownValue, 1.5F);
 
     const PassOutcome second = RunPass({120, 90, 55, 25, 2}, ",");
     EXPECT_EQ(second.texts, (std::array<std::string, 4>{"4,92", "3,28", "1,09", "6,01"}));
@@ -136,7 +137,6 @@ TEST(WritePass, WritesTheTextsInPlace) {
               (std::array<std::string_view, 4>{"2\u066B62", "0\u066B35", "0\u066B52", "2\u066B7"}));
     EXPECT_EQ(pass.texts[0].data(), room.data());
     EXPECT_EQ(pass.result.HarmTotal, AnalyzeOrdinates({100, 75, 50, 27, 5}).HarmTotal);
-    EXPECT_EQ(ShownValue, 2.7F);
 
     const PassReport line = WritePass({10, 6, 7, 13, 0}, ".", room.data(), '|');
     EXPECT_EQ(std::string(room.data(), line.end), "100|400|200|458.26|");
@@ -157,6 +157,28 @@ TEST(WritePass, WritesNothingForAPassThatCannotBeShown) {
     }
     EXPECT_EQ(room, std::string(PassTextRoom(1), '#'));
     EXPECT_EQ(ShownValue, 1.5F);
+}
+
+// A window's pass goes through ShownValue, each caption set while it holds that caption's
+// rounded coefficient; a pass with a value of its own leaves ShownValue alone, so that passes on
+// several threads share nothing.
+TEST(WritePass, GoesThroughTheShownValueItIsGiven) {
+    std::string room(PassTextRoom(1), '#');
+    std::vector<float> at_each_text;
+    ShownValue = 1.5F;
+    float own = 0.0F;
+    WritePass(
+        {100, 75, 50, 27, 5}, ".", room.data(), '\t',
+        [&](std::size_t, std::string_view) { at_each_text.push_back(own); }, own);
+    EXPECT_EQ(at_each_text, (std::vector<float>{2.62F, 0.35F, 0.52F, 2.7F}));
+    EXPECT_EQ(own, 2.7F);
+    EXPECT_EQ(ShownValue, 1.5F);
+
+    at_each_text.clear();
+    WritePass({100, 75, 50, 27, 5}, ".", room.data(), '\t',
+              [&](std::size_t, std::string_view) { at_each_text.push_back(ShownValue); });
+    EXPECT_EQ(at_each_text, (std::vector<float>{2.62F, 0.35F, 0.52F, 2.7F}));
+    EXPECT_EQ(ShownValue, 2.7F);
 }
 
 // Texts in the exponent form with seven digits, the longest a pass shows (no coefficient is

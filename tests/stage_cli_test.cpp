@@ -302,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"TooFewValues", "--plot FILE se 1 2 3 4", 2, "harmcalc-cli: se takes 5 values"},
         FailureRow{"BadRow", "--plot FILE pp 1 2 3 11", 2, "harmcalc-cli: row must be"},
         FailureRow{"Strict", "--strict --plot FILE se 1 2 3 4 5O", 2, "harmcalc-cli: IAMIN"},
-        FailureRow{"WithBatch", "--batch --plot FILE", 2, "harmcalc-cli: --drive and --plot"},
+        // A batch takes FILE as its folder: without a case it draws nothing.
+        FailureRow{"BatchOfNoCase", "--batch --plot FILE", 0, ""},
         // The whole message: the name and the system's reason.
         FailureRow{"NoFolder", "--plot FILE/inside.svg se 100 75 50 27 5", 1,
                    "harmcalc-cli: FILE/inside.svg: No such file or directory\n"}),
@@ -352,14 +353,15 @@ TEST_P(StageUsage, IsAUsageError) {
 
 INSTANTIATE_TEST_SUITE_P(
     StageCli, StageUsage,
-    ::testing::Values(
-        UsageRow{"PlotWithoutFile", "--plot", "harmcalc-cli: --plot needs a FILE"},
-        UsageRow{"PlotEmptyFile", "--plot= se 100 75 50 27 5", "harmcalc-cli: --plot needs a FILE"},
-        UsageRow{"DriveWithBatch", "--drive --batch", "harmcalc-cli: --drive and --plot take"},
-        UsageRow{"StandardOutputTwice", "--plot - --drive se 100 75 50 27 5",
-                 "harmcalc-cli: --plot - writes the picture alone"},
-        UsageRow{"StandardOutputAndJson", "--json --plot - se 100 75 50 27 5",
-                 "harmcalc-cli: --plot - writes the picture alone"}),
+    ::testing::Values(UsageRow{"PlotWithoutFile", "--plot", "harmcalc-cli: --plot needs a FILE"},
+                      UsageRow{"PlotEmptyFile", "--plot= se 100 75 50 27 5",
+                               "harmcalc-cli: --plot needs a FILE"},
+                      UsageRow{"BatchPlotToStandardOutput", "--batch --plot -",
+                               "harmcalc-cli: --batch --plot takes a folder"},
+                      UsageRow{"StandardOutputTwice", "--plot - --drive se 100 75 50 27 5",
+                               "harmcalc-cli: --plot - writes the picture alone"},
+                      UsageRow{"StandardOutputAndJson", "--json --plot - se 100 75 50 27 5",
+                               "harmcalc-cli: --plot - writes the picture alone"}),
     harmcalc::testing_support::ByName{});
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -123,7 +124,9 @@ BatchRun RunFailing(const std::filesystem::path& dir, const std::string& input_p
         failed_one = false;
         allocations_to_failure = failing;
         try {
-            run.status = harmcalc::cli::RunBatch(files, {json, false}, {}, out, ".");
+            // A line at a time: which allocation is the n-th must not depend on threads.
+            run.status =
+                harmcalc::cli::RunBatch(files, {json, false, 1, false, std::nullopt}, {}, out, ".");
         } catch (const std::bad_alloc&) {
             run.escaped = true;
         }

@@ -5,6 +5,7 @@
 
 #include "tests/test_names.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -243,6 +244,108 @@ TEST(Cli, BatchTakesALongLineFromAPipe) {
     const ProcessRun run = RunWith({"--batch", line, "C", " ", "", "cat '" + input + "' | "});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "2.62\t0.35\t0.52\t2.7\n");
+}
+
+// On threads a batch is cut into blocks answered apart: the answers, the reasons and the exit
+// status must be the same byte for byte as a line at a time, over inputs many blocks long with
+// every kind of line, across several files and standard input.
+TEST(Cli, BatchIsTheSameOnAnyNumberOfThreads) {
+    const std::string table =
+        "se\t100\t75\t50\t27\t5\n"
+        "pp\t120\t75\t40\t3\r\n"
+        "pp\t120\t75\t40\t\n"
+        "se\t10\t10\t10\t10\t10\n"
+        "se\t1e400\t75\t50\t27\t5\n"
+        "xx\t1\n"
+        "se\t1\t2\n"
+        "pp\t120\t75\t40\t11\n"
+        "se\t100\t75\t5O\t27\t5\n"
+        "\n"
+        "\r\n"
+        "# a comment\tand a tab\r\n"
+        "se\t120\t90\t55\t25\t2\r\n"
+        "se\t1e-162\t0\t0\t0\t0\n";
+    std::string body;
+    while (body.size() < (std::size_t{1} << 20))
+        body += table;
+    // Beside the scratch folder, which each run empties.
+    const std::filesystem::path dir = ScratchDirectory().string() + "-threads";
+    std::filesystem::create_directories(dir);
+    const std::string first = (dir / "first.tsv").string();
+    const std::string second = (dir / "second.tsv").string();
+    // A byte-order mark, a line longer than a block, and a last line without its line feed.
+    std::ofstream(first, std::ios::binary)
+        << "\xef\xbb\xbf" << body << "se\t" << std::string(600000, ' ') << "100\t75\t50\t27\t5\n"
+        << body << "pp\t80\t50\t30\t5";
+    std::ofstream(second, std::ios::binary) << body;
+    const std::string files =
+        " '" + first + "' '" + (dir / "missing.tsv").string() + "' - '" + second + "'";
+
+    for (const std::string options :
+         {"--batch", "--batch --json", "--batch --strict", "--batch --json --strict"}) {
+        const ProcessRun one = RunCli(options + " --jobs 1" + files, body);
+        EXPECT_EQ(one.status, 1);
+        if (options.find("json") == std::string::npos) {
+            // One answer a line: both files, the long line, the last line and the input.
+            EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'),
+                      4 * std::count(body.begin(), body.end(), '\n') + 2);
+        }
+        for (const std::string jobs : {"2", "6"}) {
+            SCOPED_TRACE(options + " --jobs " + jobs);
+            const ProcessRun many = RunCli(options + " --jobs " + jobs + files, body);
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_TRUE(many.out == one.out) << "the answers differ";
+            EXPECT_TRUE(many.err == one.err) << "the messages differ";
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A batch's stage views are the single form's, case by case, in the order of the lines: the
+// drive tables (or their JSON Lines) one after another, and each case's picture in the folder
+// under its line number, the same bytes as --plot FILE writes; a case without an analysis gets
+// its answer line and no picture.
+TEST(Cli, BatchDrivesAndDrawsEachCase) {
+    const std::string input =
+        "se\t100\t75\t50\t27\t5\n# a comment\nse\t1\t1\t1\t1\t1\npp\t120\t75\t40\t3\n";
+    for (const std::string json : {"", "--json "}) {
+        SCOPED_TRACE(json);
+        const ProcessRun batch = RunCli("--batch --drive " + json, input);
+        EXPECT_EQ(batch.status, 0) << batch.err;
+        const std::string undefined =
+            json.empty() ? "undefined\n" : RunCli("--batch --json", "se\t1\t1\t1\t1\t1\n").out;
+        const std::string comment = json.empty() ? "# a comment\n" : "";
+        EXPECT_EQ(batch.out, RunCli(json + "--drive se 100 75 50 27 5").out + comment + undefined +
+                                 RunCli(json + "--drive pp 120 75 40 3").out);
+    }
+
+    const std::filesystem::path dir = ScratchDirectory().string() + "-pictures";
+    std::filesystem::create_directories(dir);
+    const std::string single = (dir / "single.svg").string();
+    const ProcessRun drawn = RunCli("--batch --plot '" + dir.string() + "'", input);
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, "2.62\t0.35\t0.52\t2.7\n# a comment\nundefined\n0.46\t7.69\t0.23\t7.71\n");
+    ASSERT_EQ(RunCli("--plot '" + single + "' se 100 75 50 27 5").status, 0);
+    EXPECT_EQ(ReadFile(dir / "1.svg"), ReadFile(single));
+    ASSERT_EQ(RunCli("--plot '" + single + "' pp 120 75 40 3").status, 0);
+    EXPECT_EQ(ReadFile(dir / "4.svg"), ReadFile(single));
+    EXPECT_FALSE(std::filesystem::exists(dir / "2.svg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "3.svg"));
+
+    // A picture that cannot be written is reported under its name; the answers still come.
+    const std::string missing = (dir / "missing").string();
+    const ProcessRun failed = RunCli("--batch --plot '" + missing + "'", input);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, drawn.out);
+    EXPECT_EQ(failed.err, "harmcalc-cli: " + missing + "/1.svg: No such file or directory\n" +
+                              "harmcalc-cli: " + missing + "/4.svg: No such file or directory\n");
+    std::filesystem::remove_all(dir);
+
+    for (const std::string args : {"--batch --plot -", "--batch --plot pictures a.tsv b.tsv"}) {
+        const ProcessRun usage = RunCli(args);
+        EXPECT_EQ(usage.status, 2) << args;
+        EXPECT_EQ(usage.out, "") << args;
+    }
 }
 
 TEST(Cli, EmptyBatchSucceeds) {

@@ -153,6 +153,35 @@ TEST(CliCoProcess, AnswersInJsonToo) {
     EXPECT_EQ(cli.Finish(), 0);
 }
 
+// On threads the answers come as soon as the lines do, too: what has arrived is answered before
+// the batch waits for more, whether the input held many lines or one. The many lines and their
+// answers stay within what the pipes hold, since this side writes them all before it reads.
+TEST(CliCoProcess, AnswersEachLineAtOnceOnThreads) {
+    for (const std::string args : {"--batch --jobs 2", "--batch --jobs 6", "--batch"}) {
+        SCOPED_TRACE(args);
+        CoProcess cli(args);
+        ASSERT_TRUE(cli.Started());
+        std::string many;
+        for (int i = 0; i < 2000; ++i)
+            many += i % 2 == 0 ? "se\t100\t75\t50\t27\t5\n" : "pp\t120\t75\t40\t3\n";
+        cli.Send(many);
+        for (int i = 0; i < 2000; ++i) {
+            const std::string expected =
+                i % 2 == 0 ? "2.62\t0.35\t0.52\t2.7\n" : "0.46\t7.69\t0.23\t7.71\n";
+            const std::string line = cli.ReadLine();
+            if (line != expected) {
+                ADD_FAILURE() << "answer " << i << ": " << line;
+                break;
+            }
+        }
+        cli.Send("xx\n");
+        EXPECT_EQ(cli.ReadLine(), "error\n");
+        cli.Send("se\t120\t90\t55\t25\t2\r\n");
+        EXPECT_EQ(cli.ReadLine(), "4.92\t3.28\t1.09\t6.01\n");
+        EXPECT_EQ(cli.Finish(), 1);
+    }
+}
+
 // A byte-order mark split across reads is skipped all the same, and the line feed after it
 // still ends a line.
 TEST(CliCoProcess, ByteOrderMarkSplitAcrossReads) {

@@ -103,8 +103,11 @@ TEST(CliMemory, EveryAddressSpaceLimitEndsWithAnAnswerOrAMessage) {
                                             "ulimit -v " + std::to_string(limit) + "; "});
             SCOPED_TRACE(std::to_string(limit) + " KB: " + args + "\n" + run.err);
             if (run.status == 127 && !loaded) {
-                // The loader's floor: the program never started.
-                EXPECT_NE(run.err.find("error while loading shared libraries"), std::string::npos);
+                // The loader's floor: the program never started, whether the libraries or the
+                // first thread's storage could not be mapped.
+                EXPECT_TRUE(
+                    run.err.find("error while loading shared libraries") != std::string::npos ||
+                    run.err.find("cannot allocate TLS data structures") != std::string::npos);
                 continue;
             }
             loaded = true;

@@ -123,26 +123,27 @@ TEST(Cli, HelpIsAManualPage) {
         EXPECT_EQ(run.status, 0) << flag;
         EXPECT_EQ(run.err, "") << flag;
         EXPECT_EQ(run.out.rfind(kUsageLine + "[--json] [--strict] se IAMAX", 0), 0) << run.out;
-        for (const char* part : {"\n  or:  harmcalc-cli --batch [--json] [--strict] [FILE]...\n",
-                                 "\nOptions:\n",
-                                 "\n  --batch ",
-                                 "\n  --json ",
-                                 "\n  --strict ",
-                                 "\n  --  ",
-                                 "\n  -h, --help ",
-                                 "\n      --version ",
-                                 "\nValues:\n",
-                                 "\nBatch format:\n",
-                                 "\nJSON output:\n",
-                                 "\nExit status:\n",
-                                 "\n  0 ",
-                                 "\n  1 ",
-                                 "\n  2 ",
-                                 "\nExamples:\n",
-                                 "<stdin>",
-                                 "undefined",
-                                 "null",
-                                 "mean_shift"}) {
+        for (const char* part :
+             {"\n  or:  harmcalc-cli --batch [--json] [--strict] [--jobs N] [FILE]...\n",
+              "\nOptions:\n",
+              "\n  --batch ",
+              "\n  --json ",
+              "\n  --strict ",
+              "\n  --  ",
+              "\n  -h, --help ",
+              "\n      --version ",
+              "\nValues:\n",
+              "\nBatch format:\n",
+              "\nJSON output:\n",
+              "\nExit status:\n",
+              "\n  0 ",
+              "\n  1 ",
+              "\n  2 ",
+              "\nExamples:\n",
+              "<stdin>",
+              "undefined",
+              "null",
+              "mean_shift"}) {
             EXPECT_NE(run.out.find(part), std::string::npos) << "no '" << part << "' in --help";
         }
     }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Windows companion under Region settings with unusual decimal separators, which Windows lets
 # a user set: a separator that would break the columns gives a full stop, any other is written.
-# It works in a copy of the tests' English prefix, so that the other tests keep their settings.
+# It works in a copy of the tests' spare English prefix, which no Wine process uses (a prefix
+# copied while its programs run can be caught mid-write), so the other tests keep their settings.
 #
 #   windows_separator_test.sh WINE_RUN HARMCALC_CLI_EXE
 set -euo pipefail
 
 wine_run=$1 cli=$2
-if [[ -z ${WINEPREFIX:-} || -z ${HARMCALC_WINE_ENV:-} ]]; then
+if [[ -z ${HARMCALC_WINEPREFIX_SPARE:-} || -z ${HARMCALC_WINE_ENV:-} ]]; then
     echo "windows_separator_test.sh: needs the tests' Wine (tools/windows/wine-env.sh)" >&2
     exit 1
 fi
@@ -18,7 +19,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp -a "$WINEPREFIX" "$prefix"
+cp -a "$HARMCALC_WINEPREFIX_SPARE" "$prefix"
 # One server for the copy's whole life: a server that ends after its last client could be met
 # by the next process while it shuts down.
 WINEPREFIX=$prefix timeout 30 wineserver -p </dev/null >/dev/null 2>&1 || {
@@ -32,8 +33,10 @@ check() {
     local name=$1 separator=$2 written=$3
     printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n"sDecimal"="%s"\n' \
         "$separator" >"$work/settings.reg"
-    WINEPREFIX=$prefix timeout 60 wine regedit /S "Z:${work//\//\\}\\settings.reg" \
-        >/dev/null 2>&1 || {
+    # Under the locale wine-run.sh gives English settings: a Wine process whose locale differs
+    # from the one the prefix last saw rewrites its regional settings.
+    env -u LANG -u LC_NUMERIC LC_ALL=C.UTF-8 WINEPREFIX="$prefix" timeout 60 \
+        wine regedit /S "Z:${work//\//\\}\\settings.reg" >/dev/null 2>&1 || {
         echo "FAIL $name: regedit failed"
         failures=$((failures + 1))
         return

@@ -1,6 +1,6 @@
 """Checks a stage picture as a reader's tools see it.
 
-stage_picture_check.py SVG PNG: parses SVG with a real XML parser, finds that no two texts
+picture_check.py SVG PNG: parses SVG with a real XML parser, finds that no two texts
 overlap (their boxes judged from position, anchor, size and characters, generously), renders
 it with rsvg-convert to PNG and finds that the rendering is not blank. Exit status 0 when all
 hold; otherwise the reason on standard error.

@@ -192,7 +192,9 @@ TEST(Picture, PushPullDriveSaysWhatItCannotShow) {
 // case leave it holding the pass's rounded total.
 TEST(Picture, LeavesShownValueToThePass) {
     std::string room(PassTextRoom(1), '\0');
-    const PassReport pass = WritePass({100, 75, 50, 27, 5}, ",", room.data());
+    // The windows' pass, the one that goes through ShownValue.
+    const PassReport pass = WritePass({100, 75, 50, 27, 5}, ",", room.data(), '\t',
+                                      [](std::size_t, std::string_view) {});
     ASSERT_EQ(pass.status, PassStatus::Shown);
     ASSERT_EQ(ShownValue, 2.7F);
     for (const StageCase& c : {Se(100, 75, 50, 27, 5), Pp(120, 75, 40, 2)}) {

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "tests/plot/picture_cases.h"
 
@@ -58,7 +61,67 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-class Picture : public ::testing::TestWithParam<PictureRow> {};
+// One run of Python checks every row's picture (tests/plot/picture_check_runner.py), instead of one
+// start of Python and its libraries for each; each row then reads its verdict.
+class Picture : public ::testing::TestWithParam<PictureRow> {
+  public:
+    static void SetUpTestSuite() {
+        const auto python = CheckingPython();
+        if (!python) {
+            problem_ = "python3 with lxml is needed (tools/deps.sh)";
+            return;
+        }
+        dir_ = std::make_unique<TempDir>();
+        if (dir_->path().empty()) {
+            problem_ = "no temporary folder";
+            return;
+        }
+        const auto listing = dir_->path() / "pictures";
+        std::vector<std::string> names;
+        {
+            std::ofstream runs(listing, std::ios::binary);
+            for (const auto& row : picture_testing::PictureRows()) {
+                std::string svg;
+                if (Draw(svg, row.input, row.separator) != PassStatus::Shown)
+                    continue;  // the row's own test reports it
+                const auto svg_path = dir_->path() / (row.name + ".svg");
+                std::ofstream(svg_path, std::ios::binary) << svg;
+                runs << svg_path.string() << '\t' << (dir_->path() / (row.name + ".png")).string()
+                     << '\n';
+                names.push_back(row.name);
+            }
+        }
+        const auto out = dir_->path() / "verdicts";
+        const std::string command = *python +
+                                    " " HARMCALC_PICTURE_CHECK_RUNNER " " HARMCALC_STAGE_CHECK " " +
+                                    listing.string() + " >" + out.string();
+        if (std::system(command.c_str()) != 0) {
+            problem_ = "the checks did not run: " + command;
+            return;
+        }
+        std::ifstream verdicts(out);
+        std::string line;
+        for (const auto& name : names) {
+            if (!std::getline(verdicts, line))
+                break;
+            verdicts_[name] = line;
+        }
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+  protected:
+    static std::string Verdict(const std::string& name) {
+        if (!problem_.empty())
+            return problem_;
+        const auto found = verdicts_.find(name);
+        return found == verdicts_.end() ? "no verdict" : found->second;
+    }
+
+  private:
+    static inline std::unique_ptr<TempDir> dir_;
+    static inline std::map<std::string, std::string> verdicts_;
+    static inline std::string problem_;
+};
 
 TEST_P(Picture, IsWellFormedLegibleAndRenders) {
     const auto& c = GetParam();
@@ -66,15 +129,7 @@ TEST_P(Picture, IsWellFormedLegibleAndRenders) {
     ASSERT_EQ(Draw(svg, c.input, c.separator), PassStatus::Shown);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
     EXPECT_EQ(svg.find("nan"), std::string::npos);
-    const auto python = CheckingPython();
-    ASSERT_TRUE(python) << "python3 with lxml is needed (tools/deps.sh)";
-    const TempDir dir;
-    ASSERT_FALSE(dir.path().empty());
-    const auto svg_path = dir.path() / "stage.svg";
-    std::ofstream(svg_path, std::ios::binary) << svg;
-    const std::string command = *python + " " HARMCALC_STAGE_CHECK " " + svg_path.string() + " " +
-                                (dir.path() / "stage.png").string();
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(Verdict(c.name), "ok");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stage, Picture, ::testing::ValuesIn(picture_testing::PictureRows()),

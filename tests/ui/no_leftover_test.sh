@@ -21,7 +21,10 @@ for tool in Xvfb xwininfo xprop strace pgrep; do
         exit 1
     fi
 done
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# Without -noreset the server resets whenever its last client leaves, and drops a client that
+# connects meanwhile: each xwininfo below is such a last client, and the program could meet the
+# reset ("could not connect to display").
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [[ -s $work/display ]] && break

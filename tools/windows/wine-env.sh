@@ -16,7 +16,8 @@
 #   wine-env.sh stop DIR                     end its Wine servers and Xvfb, remove DIR
 #
 # Inside, these are exported: HARMCALC_WINE_ENV (the folder), WINEPREFIX (the English prefix),
-# HARMCALC_WINEPREFIX_RU (the Russian one), DISPLAY, WINEDEBUG=-all, and WINEDLLOVERRIDES (the
+# HARMCALC_WINEPREFIX_RU (the Russian one), HARMCALC_WINEPREFIX_SPARE (an English one no
+# process ever runs in, to copy), DISPLAY, WINEDEBUG=-all, and WINEDLLOVERRIDES (the
 # caller's, with the menu builder disabled).
 set -euo pipefail
 
@@ -87,6 +88,11 @@ make_prefix() {
     in_prefix timeout "$reg_timeout" wineserver -k &&
         in_prefix timeout "$reg_timeout" wineserver -w ||
         die "the boot's Wine server in $prefix did not end"
+    # An English copy that no Wine process uses, for tests that change settings in a copy of
+    # their own: a prefix copied while its server and programs run can be caught mid-write.
+    if [[ $settings == en ]]; then
+        cp -a "$prefix" "$prefix-spare" || die "the spare copy of $prefix failed"
+    fi
     start_server "$prefix"
     in_prefix timeout "$reg_timeout" wine regedit /S "$(winepath_of "$reg")" \
         </dev/null >/dev/null 2>&1 || die "regedit failed in $prefix"
@@ -101,8 +107,10 @@ winepath_of() {
 start_xvfb() {
     local dir=$1
     # Xvfb picks a free display and writes its number once it accepts connections, so parallel
-    # runs and a desktop session never collide.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -dpi 96 \
+    # runs and a desktop session never collide. -noreset: a server resets when its last client
+    # leaves and drops a client connecting meanwhile, as when one prefix's boot ends its Wine
+    # processes while the other's connect.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -dpi 96 -noreset \
         3>"$dir/display" >/dev/null 2>"$dir/xvfb.log" </dev/null &
     echo $! >"$dir/xvfb.pid"
     local pid=$!
@@ -145,6 +153,7 @@ start() {
 HARMCALC_WINE_ENV=$dir
 WINEPREFIX=$dir/en
 HARMCALC_WINEPREFIX_RU=$dir/ru
+HARMCALC_WINEPREFIX_SPARE=$dir/en-spare
 DISPLAY=$display
 WINEDEBUG=-all
 WINEDLLOVERRIDES=$WINEDLLOVERRIDES

@@ -139,7 +139,7 @@ void PrepareApplication() {
     // serve the large ones, and sending those to the window system costs start-up time.
     QIcon icon;
     for (const int size : {16, 32, 48}) {
-        icon.addPixmap(qt::LoadPicture(QStringLiteral(":/assets/icon-%1.png").arg(size)));
+        icon.addPixmap(qt::LoadPicture(QStringLiteral("icon-%1.png").arg(size)));
     }
     QApplication::setWindowIcon(icon);
 

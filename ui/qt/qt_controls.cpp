@@ -24,6 +24,10 @@ QFont ControlFont(double points) {
     QFont font(ToQString(kControlFontFamily));
     font.setPointSizeF(points);
     font.setBold(true);
+    // With merging, each control font costs a fontconfig sort of every installed face for its
+    // fallbacks, at start-up; the faces the controls get have every glyph of their texts
+    // (Latin, Cyrillic, digits and signs), so no fallback is ever drawn.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 

@@ -17,9 +17,9 @@ namespace harmcalc::ui::qt {
 // Set on a label that shows a result, before anything can ask for its accessible interface.
 inline constexpr const char* kResultProperty = "harmcalcResult";
 
-// A picture of the resources at its normal density, or at double density (Qt's name@2x.ext
-// beside name.ext) for a screen of 1.5 device pixels to the logical one or more.
-[[nodiscard]] QPixmap LoadPicture(const QString& path, qreal device_pixel_ratio = 1.0);
+// A picture the program carries, by its file name, at its normal density, or at double density
+// (name@2x.ext beside name.ext) for a screen of 1.5 device pixels to the logical one or more.
+[[nodiscard]] QPixmap LoadPicture(const QString& name, qreal device_pixel_ratio = 1.0);
 
 // The emblem's control for the picture a layout names, chosen again for each screen's density.
 [[nodiscard]] QLabel* CreatePicture(std::string_view name, QWidget& form);

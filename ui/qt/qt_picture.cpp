@@ -1,12 +1,11 @@
-// The pictures of the Qt backend: read from the resources for the screen's density.
+// The pictures of the Qt backend, decoded at build time, for the screen's density.
 
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <utility>
 
+#include "ui/qt/embedded_pictures.h"
 #include "ui/qt/qt_internal.h"
 
 namespace harmcalc::ui::qt {
@@ -42,32 +41,27 @@ class Picture : public QLabel {
     QString path_;
 };
 
-// The resource path of a picture that a layout names.
-QString PicturePath(std::string_view name) {
-    return QStringLiteral(":/assets/") + ToQString(name);
-}
-
 }  // namespace
 
-// Told no format, Qt asks every image plugin about a picture (loading SVG, GIF, ICO and JPEG
-// support at start-up); the resource's suffix names the format well enough.
 // On a screen of 1.5 device pixels to the logical one or more, the picture drawn at double
-// density (Qt's name@2x.ext beside name.ext) is nearer the screen than an enlargement; its
-// pixmap keeps the logical size of the normal one.
-QPixmap LoadPicture(const QString& path, qreal device_pixel_ratio) {
-    const QFileInfo normal(path);
-    const QString dense_path =
-        normal.path() + u'/' + normal.completeBaseName() + QStringLiteral("@2x.") + normal.suffix();
-    const bool dense = device_pixel_ratio >= 1.5 && QFile::exists(dense_path);
-    QImageReader reader(dense ? dense_path : path, normal.suffix().toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    QPixmap pixmap = QPixmap::fromImage(reader.read());
+// density (name@2x.ext beside name.ext) is nearer the screen than an enlargement; its pixmap
+// keeps the logical size of the normal one. The pictures are decoded at build time, so that
+// showing them loads no image plugin and no decoder.
+QPixmap LoadPicture(const QString& name, qreal device_pixel_ratio) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString dense_name = dot < 0 ? name + QStringLiteral("@2x")
+                                       : name.left(dot) + QStringLiteral("@2x") + name.mid(dot);
+    QImage image = device_pixel_ratio >= 1.5 ? EmbeddedImage(dense_name) : QImage();
+    const bool dense = !image.isNull();
+    if (!dense)
+        image = EmbeddedImage(name);
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return pixmap;
 }
 
 QLabel* CreatePicture(std::string_view name, QWidget& form) {
-    return new Picture(PicturePath(name), &form);
+    return new Picture(ToQString(name), &form);
 }
 
 }  // namespace harmcalc::ui::qt
