@@ -75,7 +75,10 @@ def make_page(output, *extra):
     web = ROOT / "ui" / "web"
     subprocess.run([sys.executable, str(web / "make_page.py"),
                     "--template", str(web / "page.html.in"), "--style", str(web / "page.css"),
-                    "--script", str(web / "bridge.js"), "--wasm", str(BUILD / "ui/web/harmcalc.wasm"),
+                    "--script", str(web / "bridge.js"),
+                    "--designer-script", str(web / "designer.js"),
+                    "--designer-style", str(web / "designer.css"),
+                    "--wasm", str(BUILD / "ui/web/harmcalc.wasm"),
                     "--icon", str(ROOT / "assets/icon-32.png"),
                     "--picture", str(ROOT / "assets/emblem.jpg"),
                     "--picture", str(ROOT / "assets/emblem@2x.jpg"),

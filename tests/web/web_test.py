@@ -36,7 +36,7 @@ import browser  # noqa: E402
 PAGE_FILE = pathlib.Path(os.environ["HARMCALC_PAGE"]).resolve()
 PAGE = PAGE_FILE.as_uri()
 TWIPS_PER_PIXEL = 15
-PAGE_LIMIT = 300_000  # bytes
+PAGE_LIMIT = 400_000  # bytes, with the designer
 WARNING_BUTTON = "ОК"
 ENDED_TEXT = "Расчёт завершён."
 START_AGAIN = "Начать заново"

@@ -704,6 +704,8 @@
             if (error !== kHandOver)
                 throw error;
         }
+        // The designer below the windows (designer.js) takes the module from here.
+        document.dispatchEvent(new CustomEvent('harmcalc-ready', { detail: program }));
     };
     start().catch(fail);
 })();

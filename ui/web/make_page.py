@@ -29,6 +29,8 @@ def main():
     parser.add_argument("--template", required=True, type=pathlib.Path)
     parser.add_argument("--style", required=True, type=pathlib.Path)
     parser.add_argument("--script", required=True, type=pathlib.Path)
+    parser.add_argument("--designer-script", required=True, type=pathlib.Path)
+    parser.add_argument("--designer-style", required=True, type=pathlib.Path)
     parser.add_argument("--wasm", required=True, type=pathlib.Path)
     parser.add_argument("--icon", required=True, type=pathlib.Path)
     parser.add_argument("--picture", action="append", default=[], type=pathlib.Path,
@@ -40,6 +42,10 @@ def main():
 
     style = args.style.read_text(encoding="utf-8")
     script = args.script.read_text(encoding="utf-8")
+    # The designer below the windows shares the page's one script and one style, after the
+    # bridge's and the windows' own.
+    designer_script = args.designer_script.read_text(encoding="utf-8")
+    designer_style = args.designer_style.read_text(encoding="utf-8")
     # The data blocks are never run, so the policy need not name them; their texts must not
     # end their element early.
     pictures = json.dumps({path.name: data_url(path) for path in args.picture})
@@ -50,9 +56,13 @@ def main():
     if not args.plain_module:
         module = gzip.compress(module, 9, mtime=0)
     wasm = base64.b64encode(module).decode("ascii")
-    for name, text in (("script", script), ("style", style), ("pictures", pictures)):
+    for name, text in (("script", script), ("style", style), ("pictures", pictures),
+                       ("designer's script", designer_script),
+                       ("designer's style", designer_style)):
         if "</" in text:
             sys.exit(f"make_page.py: the {name} must not hold '</'")
+    script = f"{script}\n{designer_script}"
+    style = f"{style}\n{designer_style}"
     policy = "; ".join([
         "default-src 'none'",
         f"script-src {source_hash(script)} 'wasm-unsafe-eval'",
