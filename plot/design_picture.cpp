@@ -9,16 +9,13 @@
 
 #include "calc/figure_text.h"
 #include "plot/axis.h"
+#include "plot/picture_parts.h"
 #include "plot/svg.h"
 
 namespace harmcalc::plot {
 
 namespace {
 
-constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, sans-serif";
-constexpr double kTickFont = 12;
-constexpr std::string_view kGridColour = "#e3e3e3";
-constexpr std::string_view kAxisColour = "#333333";
 constexpr std::string_view kCurveColour = "#5a6f8f";
 constexpr std::string_view kLineColour = "#c62828";
 constexpr std::string_view kOrdinateColour = "#1f4e9e";
@@ -28,20 +25,6 @@ constexpr std::string_view kQuiescentColour = "#2e7d32";
 std::string Significant(double value, int digits, std::string_view separator) {
     return SignificantText(value == 0.0 ? 0.0 : value, digits, separator);
 }
-
-struct Frame {
-    double left;
-    double top;
-    double right;
-    double bottom;
-
-    [[nodiscard]] double X(const Axis& axis, double value) const {
-        return left + (right - left) * axis.Fraction(value);
-    }
-    [[nodiscard]] double Y(const Axis& axis, double value) const {
-        return bottom - (bottom - top) * axis.Fraction(value);
-    }
-};
 
 // The boxes of the labels placed so far, judged as a reader's tool judges them, so that a
 // curve's label that would cover another is left out.
@@ -91,22 +74,6 @@ void Label(SvgDocument& svg, LabelBoxes& boxes, double x, double y, std::string_
         attributes[count++] = {"font-weight", weight};
     svg.TextElement("text", std::span<const Attribute>(attributes).first(count), text);
     boxes.Add(x, y, text, size, anchor);
-}
-
-void VerticalTitle(SvgDocument& svg, double x, const Frame& frame, std::string_view text) {
-    std::string transform = "rotate(-90 ";
-    AppendCoordinate(transform, x);
-    transform += ' ';
-    const double y = (frame.top + frame.bottom) / 2;
-    AppendCoordinate(transform, y);
-    transform += ')';
-    svg.TextElement("text",
-                    {{"x", x},
-                     {"y", y},
-                     {"font-size", 13.0},
-                     {"text-anchor", "middle"},
-                     {"transform", std::string_view(transform)}},
-                    text);
 }
 
 std::string ValueText(double v) {
@@ -400,13 +367,7 @@ void AppendSweepPicture(std::string& out, const design::SweepResult& s, std::str
                                                 {"P", "#2e7d32", "2 3", 4}}};
     double legend = f.left;
     for (const Series& series : kSeries) {
-        svg.Element("line", {{"x1", legend},
-                             {"y1", 56.0},
-                             {"x2", legend + 26},
-                             {"y2", 56.0},
-                             {"stroke", series.colour},
-                             {"stroke-width", 2.0},
-                             {"stroke-dasharray", series.dash}});
+        LegendStroke(svg, legend, 60, series.colour, series.dash, 2.0);
         Label(svg, boxes, legend + 32, 60,
               series.which == 4 ? std::string("P (Вт, правая шкала)") : std::string(series.name));
         legend += series.which == 4 ? 200 : 90;
