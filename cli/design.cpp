@@ -644,13 +644,7 @@ std::optional<double> ParseQuantity(std::string_view text,
         return std::nullopt;
     if (exponent != 0)
         plain += "e" + std::to_string(exponent);
-    const char* first = plain.data() + (plain.front() == '+' ? 1 : 0);
-    double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(first, plain.data() + plain.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return design::FiniteNumber(plain);
 }
 
 std::string_view DesignHelp() {
