@@ -355,27 +355,34 @@ void CheckDissipation(StageDesign& d, const ValveSource& valve) {
     }
 }
 
+// The solved quiescent point, the load line through it and the ordinates' grid voltages into the
+// design; false, with the refusal in it, when there is no point or the drive takes the grid where
+// it may not go.
+bool PlaceQuiescent(StageDesign& d, const StageInput& in,
+                    const std::variant<Quiescent, Refusal>& solved, double line_resistance) {
+    if (const auto* refusal = std::get_if<Refusal>(&solved)) {
+        d.refusal = *refusal;
+        return false;
+    }
+    const Quiescent& q = std::get<Quiescent>(solved);
+    d.ua0 = q.ua0;
+    d.ia0 = q.ia0;
+    d.eg0 = q.eg0;
+    d.line_resistance = line_resistance;
+    d.dissipation = d.ua0 * d.ia0 / 1000.0;
+    for (std::size_t i = 0; i < 5; ++i)
+        d.grids[i] = d.eg0 + kOrdinateDrives[i] * in.drive;
+    CheckGrid(d, in, d.grids[0]);
+    return d.refusal.empty();
+}
+
 StageDesign DesignSingleEnded(const ValveSource& source, const StageInput& in,
                               std::string_view separator, bool samples) {
     StageDesign d;
     const Characteristics valve(source);
     const double rdc = (in.transformer ? in.winding_resistance : in.load) +
                        (in.cathode_bias ? in.cathode_resistance : 0.0);
-    auto quiescent = SolveQuiescent(valve, in, rdc, 1.0);
-    if (auto* refusal = std::get_if<Refusal>(&quiescent)) {
-        d.refusal = *refusal;
-        return d;
-    }
-    const Quiescent q = std::get<Quiescent>(quiescent);
-    d.ua0 = q.ua0;
-    d.ia0 = q.ia0;
-    d.eg0 = q.eg0;
-    d.line_resistance = in.load;
-    d.dissipation = d.ua0 * d.ia0 / 1000.0;
-    for (std::size_t i = 0; i < 5; ++i)
-        d.grids[i] = d.eg0 + kOrdinateDrives[i] * in.drive;
-    CheckGrid(d, in, d.grids[0]);
-    if (!d.refusal.empty())
+    if (!PlaceQuiescent(d, in, SolveQuiescent(valve, in, rdc, 1.0), in.load))
         return d;
 
     const Line line{d.ua0, d.ia0, in.load};
@@ -445,22 +452,8 @@ StageDesign DesignPushPull(const ValveSource& source, const StageInput& in,
     // Each arm's DC path: half the primary; a shared cathode resistor carries both currents.
     const double rdc = in.winding_resistance / 2.0;
     StageInput dc_in = in;
-    auto quiescent = SolveQuiescent(valve, dc_in, rdc, 2.0 + k);
-    if (auto* refusal = std::get_if<Refusal>(&quiescent)) {
-        d.refusal = *refusal;
-        return d;
-    }
-    const Quiescent q = std::get<Quiescent>(quiescent);
-    d.ua0 = q.ua0;
-    d.ia0 = q.ia0;
-    d.eg0 = q.eg0;
     const double r4 = in.load / 4.0;
-    d.line_resistance = r4;
-    d.dissipation = d.ua0 * d.ia0 / 1000.0;
-    for (std::size_t i = 0; i < 5; ++i)
-        d.grids[i] = d.eg0 + kOrdinateDrives[i] * in.drive;
-    CheckGrid(d, in, d.grids[0]);
-    if (!d.refusal.empty())
+    if (!PlaceQuiescent(d, in, SolveQuiescent(valve, dc_in, rdc, 2.0 + k), r4))
         return d;
     if (!valve.IsModel()) {
         const auto& curves = valve.FamilyOf().curves;
