@@ -355,6 +355,18 @@ void CheckDissipation(StageDesign& d, const ValveSource& valve) {
     }
 }
 
+// The pass on the design's ordinates and the figures that follow from them: the swing, the gain,
+// the output power; the design is valid, with the dissipation's warning where it is due.
+void FinishDesign(StageDesign& d, const StageInput& in, const ValveSource& source,
+                  std::string_view separator) {
+    FinishPass(d, separator);
+    d.ua_swing = d.anode_voltages[4] - d.anode_voltages[0];
+    d.gain = d.ua_swing / (2.0 * in.drive);
+    d.power = (d.ordinates.Iamax - d.ordinates.Iamin) / 1000.0 * d.ua_swing / 8.0;
+    d.valid = true;
+    CheckDissipation(d, source);
+}
+
 // The solved quiescent point, the load line through it and the ordinates' grid voltages into the
 // design; false, with the refusal in it, when there is no point or the drive takes the grid where
 // it may not go.
@@ -412,12 +424,7 @@ StageDesign DesignSingleEnded(const ValveSource& source, const StageInput& in,
     }
     d.ordinates = {currents[0], currents[1], currents[2], currents[3], currents[4]};
     d.anode_currents = currents;
-    FinishPass(d, separator);
-    d.ua_swing = d.anode_voltages[4] - d.anode_voltages[0];
-    d.gain = d.ua_swing / (2.0 * in.drive);
-    d.power = (d.ordinates.Iamax - d.ordinates.Iamin) / 1000.0 * d.ua_swing / 8.0;
-    d.valid = true;
-    CheckDissipation(d, source);
+    FinishDesign(d, in, source, separator);
 
     if (in.fourier && d.status == PassStatus::Shown) {
         const auto half =
@@ -514,12 +521,7 @@ StageDesign DesignPushPull(const ValveSource& source, const StageInput& in,
     d.arm_ordinates = {points[0].i1, points[1].i1, points[2].i1};
     const double rounded = std::round(std::fabs(in.mismatch_percent));
     d.asymmetry_row = rounded < 1.0 ? -1 : static_cast<int>(std::min(rounded, 10.0)) - 1;
-    FinishPass(d, separator);
-    d.ua_swing = d.anode_voltages[4] - d.anode_voltages[0];
-    d.gain = d.ua_swing / (2.0 * in.drive);
-    d.power = (d.ordinates.Iamax - d.ordinates.Iamin) / 1000.0 * d.ua_swing / 8.0;
-    d.valid = true;
-    CheckDissipation(d, source);
+    FinishDesign(d, in, source, separator);
     if (in.fourier && d.status == PassStatus::Shown) {
         const auto half = HalfPeriod(
             [&](double x) -> std::optional<double> {
