@@ -18,12 +18,9 @@ if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
 fi
 readonly target=1.2
 
-for tool in hyperfine /usr/bin/time; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "cli_startup.sh: $tool is missing (tools/deps.sh installs it)" >&2
-        exit 1
-    fi
-done
+# shellcheck source=bench/common.sh
+source bench/common.sh
+require_tools cli_startup.sh hyperfine /usr/bin/time
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target harmcalc-cli static-hello >/dev/null
@@ -39,9 +36,6 @@ readonly args=(se 100 75 50 27 5)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# shellcheck source=bench/common.sh
-source bench/common.sh
 
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 hyperfine -N --warmup 20 --runs "$runs" --export-csv "$work/times.csv" \

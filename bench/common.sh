@@ -1,5 +1,27 @@
-# Shared by the benchmarks that time or watch windows. run_alternately needs run_once NAME
-# PROGRAM, which runs PROGRAM once and appends its figures to the sample file NAME.
+# Shared by the benchmarks. run_alternately needs run_once NAME PROGRAM, which runs PROGRAM once
+# and appends its figures to the sample file NAME.
+
+# Exits 1 with a message naming the first of the tools that is missing.
+#   require_tools NAME TOOL...    NAME: for messages
+require_tools() {
+    local name=$1 tool
+    shift
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$name: $tool is missing (tools/deps.sh installs it)" >&2
+            exit 1
+        fi
+    done
+}
+
+# Builds the targets in the release preset's build folder, named in build;
+# HARMCALC_BUILD_DIR picks another build folder of the preset.
+#   build_release TARGET...
+build_release() {
+    build=${HARMCALC_BUILD_DIR:-build/release}
+    cmake --preset release -B "$build" >/dev/null
+    cmake --build "$build" --target "$@" >/dev/null
+}
 
 # A private Xvfb for the benchmark, its pid in xvfb_pid (the caller ends it) and its display
 # exported as DISPLAY. Xvfb picks a free display itself and writes its number once it accepts

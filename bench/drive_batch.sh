@@ -18,16 +18,11 @@ for n in "$cases" "$runs"; do
 done
 readonly target=0.2 seed=20261222
 
-for tool in mawk /usr/bin/time; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "drive_batch.sh: $tool is missing (tools/deps.sh installs it)" >&2
-        exit 1
-    fi
-done
+# shellcheck source=bench/common.sh
+source bench/common.sh
+require_tools drive_batch.sh mawk /usr/bin/time
 
-build=${HARMCALC_BUILD_DIR:-build/release}
-cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" --target harmcalc-cli >/dev/null
+build_release harmcalc-cli
 cli=$build/cli/harmcalc-cli
 
 work=$(mktemp -d)

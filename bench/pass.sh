@@ -16,9 +16,9 @@ if ! [[ $reps =~ ^[1-9][0-9]*$ ]]; then
 fi
 readonly target=2.5
 
-build=${HARMCALC_BUILD_DIR:-build/release}
-cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" --target pass_bench >/dev/null
+# shellcheck source=bench/common.sh
+source bench/common.sh
+build_release pass_bench
 
 "$build/bench/pass_bench" --benchmark_filter='^(ArithmeticFloor|SingleEndedPass|PushPullPass|SingleEndedPassWithDecimals)$' \
     --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \

@@ -17,20 +17,15 @@ if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
 fi
 readonly target=1.10
 
-for tool in Xvfb hyperfine /usr/bin/time; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "startup.sh: $tool is missing (tools/deps.sh installs it)" >&2
-        exit 1
-    fi
-done
+# shellcheck source=bench/common.sh
+source bench/common.sh
+require_tools startup.sh Xvfb hyperfine /usr/bin/time
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target harmcalc-startup-probe bare-qt-window >/dev/null
 probe=build/release/bench/startup/harmcalc-startup-probe
 bare=build/release/bench/startup/bare-qt-window
 
-# shellcheck source=bench/common.sh
-source bench/common.sh
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {

@@ -24,17 +24,11 @@ done
 readonly target_single=0.10 target_threads=0.035 threads=6
 readonly seed=20261222
 
-for tool in mawk /usr/bin/time; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "throughput.sh: $tool is missing (tools/deps.sh installs it)" >&2
-        exit 1
-    fi
-done
+# shellcheck source=bench/common.sh
+source bench/common.sh
+require_tools throughput.sh mawk /usr/bin/time
 
-# HARMCALC_BUILD_DIR picks another build folder of the release preset.
-build=${HARMCALC_BUILD_DIR:-build/release}
-cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" --target harmcalc-cli >/dev/null
+build_release harmcalc-cli
 cli=$build/cli/harmcalc-cli
 
 work=$(mktemp -d)

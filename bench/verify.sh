@@ -19,10 +19,9 @@ fi
 readonly faults=(tie-rounded-up lost-negative-zero nineteen-digit-fast-path)
 readonly parts=(display display fields)
 
-# HARMCALC_BUILD_DIR picks another build folder of the release preset.
-build=${HARMCALC_BUILD_DIR:-build/release}
-cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" --target harmcalc-verify "${faults[@]/#/harmcalc-verify-}" >/dev/null
+# shellcheck source=bench/common.sh
+source bench/common.sh
+build_release harmcalc-verify "${faults[@]/#/harmcalc-verify-}"
 tools=$build/tools/verify
 
 failed=0

@@ -80,15 +80,7 @@ std::optional<double> ReadNumber(std::string_view text, char decimal_mark) {
     }
     if (!digit)
         return std::nullopt;
-    const char* first = plain.data();
-    if (*first == '+')
-        ++first;
-    double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(first, plain.data() + plain.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return FiniteNumber(plain);
 }
 
 std::string Echo(std::string_view text) {
@@ -305,6 +297,18 @@ std::variant<Family, CurveFileError> ReadFamily(std::string_view text) {
     std::sort(family.curves.begin(), family.curves.end(),
               [](const Curve& a, const Curve& b) { return a.grid < b.grid; });
     return family;
+}
+
+std::optional<double> FiniteNumber(std::string_view c_text) {
+    if (c_text.starts_with('+'))
+        c_text.remove_prefix(1);
+    const char* const last = c_text.data() + c_text.size();
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(c_text.data(), last, value, std::chars_format::general);
+    if (error != std::errc() || end != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace harmcalc::design

@@ -11,6 +11,7 @@
 // are empty or start with # are passed over.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,5 +37,9 @@ struct CurveFileError {
 // The grid voltage a column header names, as ReadFamily reads it; none when it names none.
 [[nodiscard]] std::variant<double, std::string> ReadGridHeader(std::string_view cell,
                                                                char decimal_mark);
+
+// The double a number's C-locale text spells to its end, a leading + allowed; none when the text
+// is anything else or the value is not finite. The one last step of the designer's number readers.
+[[nodiscard]] std::optional<double> FiniteNumber(std::string_view c_text);
 
 }  // namespace harmcalc::design

@@ -1,5 +1,7 @@
 #include "design/quantity.h"
 
+#include "design/curves.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -92,13 +94,7 @@ std::optional<double> ParseQuantity(std::string_view text,
         plain += 'e';
         plain += std::to_string(exponent);
     }
-    const char* first = plain.data() + (plain.front() == '+' ? 1 : 0);
-    double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(first, plain.data() + plain.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return FiniteNumber(plain);
 }
 
 }  // namespace harmcalc::design

@@ -355,27 +355,46 @@ void CheckDissipation(StageDesign& d, const ValveSource& valve) {
     }
 }
 
+// The pass on the design's ordinates and the figures that follow from them: the swing, the gain,
+// the output power; the design is valid, with the dissipation's warning where it is due.
+void FinishDesign(StageDesign& d, const StageInput& in, const ValveSource& source,
+                  std::string_view separator) {
+    FinishPass(d, separator);
+    d.ua_swing = d.anode_voltages[4] - d.anode_voltages[0];
+    d.gain = d.ua_swing / (2.0 * in.drive);
+    d.power = (d.ordinates.Iamax - d.ordinates.Iamin) / 1000.0 * d.ua_swing / 8.0;
+    d.valid = true;
+    CheckDissipation(d, source);
+}
+
+// The solved quiescent point, the load line through it and the ordinates' grid voltages into the
+// design; false, with the refusal in it, when there is no point or the drive takes the grid where
+// it may not go.
+bool PlaceQuiescent(StageDesign& d, const StageInput& in,
+                    const std::variant<Quiescent, Refusal>& solved, double line_resistance) {
+    if (const auto* refusal = std::get_if<Refusal>(&solved)) {
+        d.refusal = *refusal;
+        return false;
+    }
+    const Quiescent& q = std::get<Quiescent>(solved);
+    d.ua0 = q.ua0;
+    d.ia0 = q.ia0;
+    d.eg0 = q.eg0;
+    d.line_resistance = line_resistance;
+    d.dissipation = d.ua0 * d.ia0 / 1000.0;
+    for (std::size_t i = 0; i < 5; ++i)
+        d.grids[i] = d.eg0 + kOrdinateDrives[i] * in.drive;
+    CheckGrid(d, in, d.grids[0]);
+    return d.refusal.empty();
+}
+
 StageDesign DesignSingleEnded(const ValveSource& source, const StageInput& in,
                               std::string_view separator, bool samples) {
     StageDesign d;
     const Characteristics valve(source);
     const double rdc = (in.transformer ? in.winding_resistance : in.load) +
                        (in.cathode_bias ? in.cathode_resistance : 0.0);
-    auto quiescent = SolveQuiescent(valve, in, rdc, 1.0);
-    if (auto* refusal = std::get_if<Refusal>(&quiescent)) {
-        d.refusal = *refusal;
-        return d;
-    }
-    const Quiescent q = std::get<Quiescent>(quiescent);
-    d.ua0 = q.ua0;
-    d.ia0 = q.ia0;
-    d.eg0 = q.eg0;
-    d.line_resistance = in.load;
-    d.dissipation = d.ua0 * d.ia0 / 1000.0;
-    for (std::size_t i = 0; i < 5; ++i)
-        d.grids[i] = d.eg0 + kOrdinateDrives[i] * in.drive;
-    CheckGrid(d, in, d.grids[0]);
-    if (!d.refusal.empty())
+    if (!PlaceQuiescent(d, in, SolveQuiescent(valve, in, rdc, 1.0), in.load))
         return d;
 
     const Line line{d.ua0, d.ia0, in.load};
@@ -405,12 +424,7 @@ StageDesign DesignSingleEnded(const ValveSource& source, const StageInput& in,
     }
     d.ordinates = {currents[0], currents[1], currents[2], currents[3], currents[4]};
     d.anode_currents = currents;
-    FinishPass(d, separator);
-    d.ua_swing = d.anode_voltages[4] - d.anode_voltages[0];
-    d.gain = d.ua_swing / (2.0 * in.drive);
-    d.power = (d.ordinates.Iamax - d.ordinates.Iamin) / 1000.0 * d.ua_swing / 8.0;
-    d.valid = true;
-    CheckDissipation(d, source);
+    FinishDesign(d, in, source, separator);
 
     if (in.fourier && d.status == PassStatus::Shown) {
         const auto half =
@@ -445,22 +459,8 @@ StageDesign DesignPushPull(const ValveSource& source, const StageInput& in,
     // Each arm's DC path: half the primary; a shared cathode resistor carries both currents.
     const double rdc = in.winding_resistance / 2.0;
     StageInput dc_in = in;
-    auto quiescent = SolveQuiescent(valve, dc_in, rdc, 2.0 + k);
-    if (auto* refusal = std::get_if<Refusal>(&quiescent)) {
-        d.refusal = *refusal;
-        return d;
-    }
-    const Quiescent q = std::get<Quiescent>(quiescent);
-    d.ua0 = q.ua0;
-    d.ia0 = q.ia0;
-    d.eg0 = q.eg0;
     const double r4 = in.load / 4.0;
-    d.line_resistance = r4;
-    d.dissipation = d.ua0 * d.ia0 / 1000.0;
-    for (std::size_t i = 0; i < 5; ++i)
-        d.grids[i] = d.eg0 + kOrdinateDrives[i] * in.drive;
-    CheckGrid(d, in, d.grids[0]);
-    if (!d.refusal.empty())
+    if (!PlaceQuiescent(d, in, SolveQuiescent(valve, dc_in, rdc, 2.0 + k), r4))
         return d;
     if (!valve.IsModel()) {
         const auto& curves = valve.FamilyOf().curves;
@@ -521,12 +521,7 @@ StageDesign DesignPushPull(const ValveSource& source, const StageInput& in,
     d.arm_ordinates = {points[0].i1, points[1].i1, points[2].i1};
     const double rounded = std::round(std::fabs(in.mismatch_percent));
     d.asymmetry_row = rounded < 1.0 ? -1 : static_cast<int>(std::min(rounded, 10.0)) - 1;
-    FinishPass(d, separator);
-    d.ua_swing = d.anode_voltages[4] - d.anode_voltages[0];
-    d.gain = d.ua_swing / (2.0 * in.drive);
-    d.power = (d.ordinates.Iamax - d.ordinates.Iamin) / 1000.0 * d.ua_swing / 8.0;
-    d.valid = true;
-    CheckDissipation(d, source);
+    FinishDesign(d, in, source, separator);
     if (in.fourier && d.status == PassStatus::Shown) {
         const auto half = HalfPeriod(
             [&](double x) -> std::optional<double> {

@@ -7,73 +7,24 @@
 #include <span>
 #include <vector>
 
+#include "calc/figure_text.h"
 #include "plot/axis.h"
+#include "plot/picture_parts.h"
 #include "plot/svg.h"
 
 namespace harmcalc::plot {
 
 namespace {
 
-constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, sans-serif";
-constexpr double kTickFont = 12;
-constexpr std::string_view kGridColour = "#e3e3e3";
-constexpr std::string_view kAxisColour = "#333333";
 constexpr std::string_view kCurveColour = "#5a6f8f";
 constexpr std::string_view kLineColour = "#c62828";
 constexpr std::string_view kOrdinateColour = "#1f4e9e";
 constexpr std::string_view kQuiescentColour = "#2e7d32";
 
-std::string Localized(std::string_view c_text, std::string_view separator) {
-    std::string text;
-    for (const char c : c_text) {
-        if (c == '.') {
-            text += separator;
-        } else if (c == '-') {
-            text += kMinus;
-        } else if (c == 'e') {
-            text += 'E';
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
+// A signed zero reads as a plain zero in the designer's labels.
 std::string Significant(double value, int digits, std::string_view separator) {
-    std::array<char, 48> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::general, digits)
-                         .ptr;
-    std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    if (text == "-0")
-        text = "0";
-    return Localized(text, separator);
+    return SignificantText(value == 0.0 ? 0.0 : value, digits, separator);
 }
-
-std::string Fixed(double value, int decimals, std::string_view separator) {
-    std::array<char, 400> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                   std::chars_format::fixed, decimals)
-                         .ptr;
-    std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos)
-        text.remove_prefix(1);
-    return Localized(text, separator);
-}
-
-struct Frame {
-    double left;
-    double top;
-    double right;
-    double bottom;
-
-    [[nodiscard]] double X(const Axis& axis, double value) const {
-        return left + (right - left) * axis.Fraction(value);
-    }
-    [[nodiscard]] double Y(const Axis& axis, double value) const {
-        return bottom - (bottom - top) * axis.Fraction(value);
-    }
-};
 
 // The boxes of the labels placed so far, judged as a reader's tool judges them, so that a
 // curve's label that would cover another is left out.
@@ -123,22 +74,6 @@ void Label(SvgDocument& svg, LabelBoxes& boxes, double x, double y, std::string_
         attributes[count++] = {"font-weight", weight};
     svg.TextElement("text", std::span<const Attribute>(attributes).first(count), text);
     boxes.Add(x, y, text, size, anchor);
-}
-
-void VerticalTitle(SvgDocument& svg, double x, const Frame& frame, std::string_view text) {
-    std::string transform = "rotate(-90 ";
-    AppendCoordinate(transform, x);
-    transform += ' ';
-    const double y = (frame.top + frame.bottom) / 2;
-    AppendCoordinate(transform, y);
-    transform += ')';
-    svg.TextElement("text",
-                    {{"x", x},
-                     {"y", y},
-                     {"font-size", 13.0},
-                     {"text-anchor", "middle"},
-                     {"transform", std::string_view(transform)}},
-                    text);
 }
 
 std::string ValueText(double v) {
@@ -236,7 +171,7 @@ void AppendCharacteristicsPicture(std::string& out, const design::StageDesign& d
     Label(svg, boxes, f.left, 28, title, "start", 15, "#000000", "bold");
     std::string figures = "Кг = " + (d.texts[3].empty() ? std::string("—") : d.texts[3]) + " %";
     if (d.fourier)
-        figures += ", THD = " + Fixed(d.thd, 2, sep) + " %";
+        figures += ", THD = " + FixedText(d.thd, 2, sep) + " %";
     figures += ", P = " + Significant(d.power, 4, sep) +
                " Вт, ΔUa = " + Significant(d.ua_swing, 4, sep) + " В";
     Label(svg, boxes, f.left, 50, figures, "start", 13);
@@ -285,7 +220,8 @@ void AppendCharacteristicsPicture(std::string& out, const design::StageDesign& d
             continue;
         const double px = std::min(f.X(x, c.ua[last]), f.right - 4);
         const double py = std::max(f.Y(y, c.ia[last]) - 4, f.top + 14);
-        const std::string text = Fixed(c.grid, c.grid == std::round(c.grid) ? 0 : 1, sep) + " В";
+        const std::string text =
+            FixedText(c.grid, c.grid == std::round(c.grid) ? 0 : 1, sep) + " В";
         if (boxes.Free(px, py, text, 11, "end"))
             Label(svg, boxes, px, py, text, "end", 11, std::string_view(kCurveColour));
     }
@@ -431,13 +367,7 @@ void AppendSweepPicture(std::string& out, const design::SweepResult& s, std::str
                                                 {"P", "#2e7d32", "2 3", 4}}};
     double legend = f.left;
     for (const Series& series : kSeries) {
-        svg.Element("line", {{"x1", legend},
-                             {"y1", 56.0},
-                             {"x2", legend + 26},
-                             {"y2", 56.0},
-                             {"stroke", series.colour},
-                             {"stroke-width", 2.0},
-                             {"stroke-dasharray", series.dash}});
+        LegendStroke(svg, legend, 60, series.colour, series.dash, 2.0);
         Label(svg, boxes, legend + 32, 60,
               series.which == 4 ? std::string("P (Вт, правая шкала)") : std::string(series.name));
         legend += series.which == 4 ? 200 : 90;
@@ -445,7 +375,7 @@ void AppendSweepPicture(std::string& out, const design::SweepResult& s, std::str
     if (s.least) {
         const design::SweepPoint& p = s.points[*s.least];
         Label(svg, boxes, legend + 20, 60,
-              "наименьший Кг = " + Fixed(p.result.HarmTotal, 2, sep) + " % при " +
+              "наименьший Кг = " + FixedText(p.result.HarmTotal, 2, sep) + " % при " +
                   Significant(p.x * scale, 4, sep) + " " + (kilo ? "кОм" : std::string(unit)));
     }
 

@@ -9,29 +9,14 @@
 #include <vector>
 
 #include "plot/axis.h"
+#include "plot/picture_parts.h"
 #include "plot/svg.h"
 
 namespace harmcalc::plot {
 
 namespace {
 
-constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, sans-serif";
-
 // ---- Layout ---------------------------------------------------------------------------------
-
-struct Frame {
-    double left;
-    double top;
-    double right;
-    double bottom;
-
-    [[nodiscard]] double X(const Axis& axis, double value) const {
-        return left + (right - left) * axis.Fraction(value);
-    }
-    [[nodiscard]] double Y(const Axis& axis, double value) const {
-        return bottom - (bottom - top) * axis.Fraction(value);
-    }
-};
 
 constexpr double kWidth = 960;
 constexpr double kHeight = 790;
@@ -40,14 +25,11 @@ constexpr Frame kWaveFrame{80, 130, 920, 345};
 constexpr Frame kSpectrumFrame{80, 490, 440, 700};
 constexpr double kSpectrumBoxTop = 450;
 constexpr Frame kDriveFrame{570, 470, 920, 700};
-constexpr double kTickFont = 12;
 
 constexpr std::string_view kCurrentColour = "#1f4e9e";
 constexpr std::string_view kFundamentalColour = "#6f6f6f";
 constexpr std::string_view kQuiescentColour = "#2e7d32";
 constexpr std::string_view kMeanColour = "#c62828";
-constexpr std::string_view kGridColour = "#e3e3e3";
-constexpr std::string_view kAxisColour = "#333333";
 
 struct Series {
     std::string_view name;
@@ -79,22 +61,6 @@ void Label(SvgDocument& svg, double x, double y, std::string_view text,
     svg.TextElement("text", std::span<const Attribute>(attributes).first(count), text);
 }
 
-void VerticalTitle(SvgDocument& svg, double x, const Frame& frame, std::string_view text) {
-    std::string transform = "rotate(-90 ";
-    AppendCoordinate(transform, x);
-    transform += ' ';
-    const double y = (frame.top + frame.bottom) / 2;
-    AppendCoordinate(transform, y);
-    transform += ')';
-    svg.TextElement("text",
-                    {{"x", x},
-                     {"y", y},
-                     {"font-size", 13.0},
-                     {"text-anchor", "middle"},
-                     {"transform", std::string_view(transform)}},
-                    text);
-}
-
 void HorizontalGrid(SvgDocument& svg, const Frame& frame, const Axis& axis) {
     for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
         const double y = frame.Y(axis, axis.ticks[i]);
@@ -119,13 +85,7 @@ void Box(SvgDocument& svg, const Frame& frame, double top) {
 
 void LegendLine(SvgDocument& svg, double x, double y, std::string_view colour,
                 std::string_view dash, double width, std::string_view text) {
-    svg.Element("line", {{"x1", x},
-                         {"y1", y - 4},
-                         {"x2", x + 26},
-                         {"y2", y - 4},
-                         {"stroke", colour},
-                         {"stroke-width", width},
-                         {"stroke-dasharray", dash}});
+    LegendStroke(svg, x, y, colour, dash, width);
     Label(svg, x + 32, y, text);
 }
 

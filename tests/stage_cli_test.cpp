@@ -26,38 +26,6 @@ namespace {
 using namespace harmcalc::cli_testing;
 using harmcalc::testing_support::PrintTo;
 
-// A folder for the pictures, apart from the one each run of the companion clears.
-class PictureFolder {
-  public:
-    PictureFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("harmcalc-stage-test-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~PictureFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    PictureFolder(const PictureFolder&) = delete;
-    PictureFolder& operator=(const PictureFolder&) = delete;
-
-    [[nodiscard]] std::string File(const std::string& name) const {
-        return (path_ / name).string();
-    }
-    // Every name in the folder, so that a leftover temporary file shows.
-    [[nodiscard]] std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
 std::string Picture(const harmcalc::StageCase& c, const std::string& separator) {
     std::string svg;
     (void)harmcalc::plot::AppendStagePicture(svg, harmcalc::ReportStage(c, separator));
@@ -187,7 +155,7 @@ TEST(StageCli, PictureCaptionNamesTheRowAtEveryRow) {
 }
 
 TEST(StageCli, PictureToAFileBesideTheResults) {
-    const PictureFolder folder;
+    const TestFolder folder("harmcalc-stage-test");
     const std::string file = folder.File("stage.svg");
     std::ofstream(file, std::ios::binary) << "an older picture, longer than nothing";
     const ProcessRun run = RunCli("--plot '" + file + "' se 100 75 50 27 5");
@@ -275,7 +243,7 @@ class PictureFailures : public ::testing::TestWithParam<FailureRow> {};
 // Whatever goes wrong, no picture and no temporary file is left behind.
 TEST_P(PictureFailures, LeaveNoFile) {
     const auto& c = GetParam();
-    const PictureFolder folder;
+    const TestFolder folder("harmcalc-stage-test");
     const std::size_t at = c.args.find("FILE");
     ASSERT_NE(at, std::string::npos);
     std::string args = c.args.substr(0, at);
@@ -310,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
     harmcalc::testing_support::ByName{});
 
 TEST(StageCli, PictureOverAFolderFailsAndKeepsIt) {
-    const PictureFolder folder;
+    const TestFolder folder("harmcalc-stage-test");
     std::filesystem::create_directory(folder.File("stage.svg"));
     const ProcessRun run = RunCli("--plot '" + folder.File("stage.svg") + "' se 100 75 50 27 5");
     EXPECT_EQ(run.status, 1);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/cli/batch_table.h"
 #include "tests/cli/run_cli.h"
 
 namespace {
@@ -18,23 +19,7 @@ using namespace harmcalc::cli_testing;
 using harmcalc::testing_support::PrintTo;
 
 TEST(Cli, BatchWritesOneLineForEveryLine) {
-    const std::string input =
-        "se\t100\t75\t50\t27\t5\n"
-        "pp\t120\t75\t40\t3\n"
-        "pp\t120\t75\t40\t\n"
-        "se\t10\t10\t10\t10\t10\n"
-        "se\t1e400\t75\t50\t27\t5\n"
-        "xx\t1\n"
-        "se\t1\t2\n"
-        "pp\t120\t75\t40\t11\n"
-        "pp\t120\t75\t40\n"
-        "pp\t120\t75\n"
-        "\n"
-        "# a comment\tand a tab\n"
-        "se\t120\t90\t55\t25\t2\r\n"
-        "se\t1e-162\t0\t0\t0\t0\n"
-        "pp\t80\t50\t30\t5";
-    const ProcessRun run = RunCli("--batch", input);
+    const ProcessRun run = RunCli("--batch", kBatchTable);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "2.62\t0.35\t0.52\t2.7\n"

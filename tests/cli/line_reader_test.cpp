@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "cli/io.h"
+#include "tests/cli/batch_table.h"
 
 namespace {
 
+using harmcalc::cli_testing::kBatchTable;
 using harmcalc::testing_support::PrintTo;
 
 // The input in pieces of the given sizes, one piece a read at most.
@@ -78,24 +80,6 @@ std::vector<std::string> ReadLines(std::string_view text, std::vector<std::size_
     EXPECT_EQ(reader.Error(), 0);
     return lines;
 }
-
-// The cases of the batch's own table, as a script would send them.
-const std::string kBatchTable =
-    "se\t100\t75\t50\t27\t5\n"
-    "pp\t120\t75\t40\t3\n"
-    "pp\t120\t75\t40\t\n"
-    "se\t10\t10\t10\t10\t10\n"
-    "se\t1e400\t75\t50\t27\t5\n"
-    "xx\t1\n"
-    "se\t1\t2\n"
-    "pp\t120\t75\t40\t11\n"
-    "pp\t120\t75\t40\n"
-    "pp\t120\t75\n"
-    "\n"
-    "# a comment\tand a tab\n"
-    "se\t120\t90\t55\t25\t2\r\n"
-    "se\t1e-162\t0\t0\t0\t0\n"
-    "pp\t80\t50\t30\t5";
 
 std::string ManyShortLines() {
     std::string text;

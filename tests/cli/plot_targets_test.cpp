@@ -31,37 +31,10 @@ using harmcalc::testing_support::PrintTo;
 const std::string kCase = " se 100 75 50 27 5";
 const std::string kOld = "an older picture";
 
-class Folder {
+// A folder of the test's own for the picture's targets.
+class Folder : public TestFolder {
   public:
-    Folder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("harmcalc-plot-test-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    [[nodiscard]] std::string File(const std::string& name) const {
-        return (path_ / name).string();
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(File(name), std::ios::binary) << text;
-    }
-    [[nodiscard]] std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-  private:
-    std::filesystem::path path_;
+    Folder() : TestFolder("harmcalc-plot-test") {}
 };
 
 std::string Quoted(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace harmcalc::cli_testing {
 
@@ -18,6 +19,24 @@ std::string ReadFile(const std::filesystem::path& path);
 
 // A folder of this test process's own under the system's temporary folder; the caller removes it.
 std::filesystem::path ScratchDirectory();
+
+// A folder for the files a test names, apart from the one each run of the companion clears:
+// made empty under the system's temporary folder as prefix-PID, removed with what is in it.
+class TestFolder {
+  public:
+    explicit TestFolder(const std::string& prefix);
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    [[nodiscard]] std::string File(const std::string& name) const;
+    void Write(const std::string& name, const std::string& text) const;
+    // Every name in the folder, sorted, so that a leftover temporary file shows.
+    [[nodiscard]] std::vector<std::string> Names() const;
+
+  private:
+    std::filesystem::path path_;
+};
 
 // True when the companion under test is the Windows build, run under Wine through a script,
 // whose system gives other reasons for the same failures.

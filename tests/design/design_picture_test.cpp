@@ -16,12 +16,19 @@
 #include "design/stage_design.h"
 #include "design/sweep.h"
 #include "design/valve.h"
+#include "tests/design/stage_inputs.h"
+#ifndef HARMCALC_NO_RENDER
+#include "tests/design/temp_dir.h"
+#endif
 
 // The designer's pictures where the numbers put them: each marker read back through the axes'
 // own tick lines lands on the design's value.
 
 namespace harmcalc::plot {
 namespace {
+
+using harmcalc::testing_support::Library;
+using harmcalc::testing_support::Stage;
 
 struct Element {
     std::map<std::string, std::string> attributes;
@@ -84,20 +91,6 @@ std::optional<Element> ById(const std::string& svg, const std::string& name,
             return e;
     }
     return std::nullopt;
-}
-
-design::ValveSource Library(std::string_view name) {
-    const design::LibraryValve& v = *design::FindLibraryValve(name);
-    return {v.model, nullptr, v.max_dissipation};
-}
-
-design::StageInput Stage(double supply, double load, double bias, double drive) {
-    design::StageInput in;
-    in.supply = supply;
-    in.load = load;
-    in.bias = bias;
-    in.drive = drive;
-    return in;
 }
 
 void ExpectOrdinatesWhereTheNumbersAre(const design::StageDesign& d) {
@@ -220,31 +213,10 @@ TEST(SweepPicture, LoadsInKilohms) {
 }
 
 #ifndef HARMCALC_NO_RENDER
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "design-picture-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 // Well-formed to a real XML parser, no two texts overlapping, and rendered by rsvg-convert into
 // a picture that is not blank (the stage picture's own check).
 void ExpectRenders(const std::string& svg, const std::string& name) {
-    TempDir dir;
+    const testing_support::TempDir dir("design-picture");
     ASSERT_FALSE(dir.Path().empty());
     const auto svg_path = dir.Path() / (name + ".svg");
     std::ofstream(svg_path, std::ios::binary) << svg;

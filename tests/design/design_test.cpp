@@ -15,9 +15,13 @@
 #include "design/sweep.h"
 #include "design/valve.h"
 #include "tests/design/family_maker.h"
+#include "tests/design/stage_inputs.h"
 
 namespace harmcalc::design {
 namespace {
+
+using harmcalc::testing_support::Library;
+using harmcalc::testing_support::Stage;
 
 // ---- The valve library -------------------------------------------------------------------------
 
@@ -101,26 +105,12 @@ TEST(EvenFourier, FindsTheCosineAmplitudes) {
 
 // ---- The stage ---------------------------------------------------------------------------------
 
-ValveSource Library(std::string_view name) {
-    const LibraryValve& v = *FindLibraryValve(name);
-    return {v.model, nullptr, v.max_dissipation};
-}
-
-StageInput Resistive(double supply, double load, double bias, double drive) {
-    StageInput in;
-    in.supply = supply;
-    in.load = load;
-    in.bias = bias;
-    in.drive = drive;
-    return in;
-}
-
 // The design's ordinates go through exactly the pass that typing them would: the same texts and
 // the same HarmonicResult to the last bit.
 TEST(StageDesign, RunsTheTypedPassOnItsOrdinates) {
     for (const char* separator : {".", ","}) {
         const StageDesign d =
-            DesignStage(Library("12AX7"), Resistive(300, 100e3, -1.5, 1.0), separator);
+            DesignStage(Library("12AX7"), Stage(300, 100e3, -1.5, 1.0), separator);
         ASSERT_TRUE(d.valid) << d.refusal;
         const PassOutcome typed = RunPass(d.ordinates, separator);
         ASSERT_EQ(typed.status, PassStatus::Shown);
@@ -133,7 +123,7 @@ TEST(StageDesign, RunsTheTypedPassOnItsOrdinates) {
 
 TEST(StageDesign, QuiescentPointLiesOnBothLines) {
     const ValveSource v = Library("12AX7");
-    const StageDesign d = DesignStage(v, Resistive(300, 100e3, -1.5, 1.0), ".");
+    const StageDesign d = DesignStage(v, Stage(300, 100e3, -1.5, 1.0), ".");
     ASSERT_TRUE(d.valid);
     EXPECT_NEAR(d.ua0, 300.0 - d.ia0 * 100.0, 1e-9);
     EXPECT_NEAR(KorenCurrent(*v.model, d.ua0, -1.5), d.ia0, 1e-12);
@@ -151,7 +141,7 @@ TEST(StageDesign, QuiescentPointLiesOnBothLines) {
 }
 
 TEST(StageDesign, CathodeBiasSolvesItsOwnGridVoltage) {
-    StageInput in = Resistive(300, 100e3, 0.0, 0.5);
+    StageInput in = Stage(300, 100e3, 0.0, 0.5);
     in.cathode_bias = true;
     in.cathode_resistance = 1500.0;
     const StageDesign d = DesignStage(Library("12AX7"), in, ".");
@@ -162,7 +152,7 @@ TEST(StageDesign, CathodeBiasSolvesItsOwnGridVoltage) {
 }
 
 TEST(StageDesign, TransformerLoadStartsAtTheSupplyLessTheWinding) {
-    StageInput in = Resistive(300, 3000, -61, 20);
+    StageInput in = Stage(300, 3000, -61, 20);
     in.transformer = true;
     const StageDesign plain = DesignStage(Library("300B"), in, ".");
     ASSERT_TRUE(plain.valid) << plain.refusal;
@@ -176,13 +166,13 @@ TEST(StageDesign, TransformerLoadStartsAtTheSupplyLessTheWinding) {
 
 // The five ordinates cannot see a fifth harmonic; the direct analysis names it in the warning.
 TEST(StageDesign, WarnsWhereTheMethodUnderstatesDistortion) {
-    StageInput in = Resistive(300, 100e3, -1.5, 1.0);
+    StageInput in = Stage(300, 100e3, -1.5, 1.0);
     const StageDesign calm = DesignStage(Library("12AX7"), in, ".");
     ASSERT_TRUE(calm.fourier);
     EXPECT_FALSE(calm.method_warning);
     EXPECT_NEAR(calm.thd, calm.result.HarmTotal, 0.05);
     // Class AB push-pull near cut-off: the crossover makes odd harmonics beyond the fourth.
-    StageInput pp = Resistive(300, 8000, -70, 70);
+    StageInput pp = Stage(300, 8000, -70, 70);
     pp.transformer = true;
     pp.push_pull = true;
     const StageDesign ab = DesignStage(Library("300B"), pp, ".");
@@ -217,17 +207,17 @@ StageInput With(StageInput in, auto change) {
 
 INSTANTIATE_TEST_SUITE_P(
     StageDesign, Refusals,
-    ::testing::Values(RefusalRow{"PositiveGrid", Resistive(300, 100e3, -1.0, 1.5),
+    ::testing::Values(RefusalRow{"PositiveGrid", Stage(300, 100e3, -1.0, 1.5),
                                  "the drive reaches a positive grid voltage (Ug = 0.5 V)"},
-                      RefusalRow{"NoSupply", Resistive(0, 100e3, -1.0, 0.5), "the supply voltage"},
-                      RefusalRow{"NoLoad", Resistive(300, -1, -1.0, 0.5), "the load"},
-                      RefusalRow{"NoDrive", Resistive(300, 100e3, -1.0, 0.0), "the drive must"},
+                      RefusalRow{"NoSupply", Stage(0, 100e3, -1.0, 0.5), "the supply voltage"},
+                      RefusalRow{"NoLoad", Stage(300, -1, -1.0, 0.5), "the load"},
+                      RefusalRow{"NoDrive", Stage(300, 100e3, -1.0, 0.0), "the drive must"},
                       RefusalRow{"NoCathodeResistor",
-                                 With(Resistive(300, 100e3, 0, 0.5),
+                                 With(Stage(300, 100e3, 0, 0.5),
                                       [](StageInput& i) { i.cathode_bias = true; }),
                                  "the cathode resistor"},
                       RefusalRow{"HugeMismatch",
-                                 With(Resistive(300, 100e3, -2, 0.5),
+                                 With(Stage(300, 100e3, -2, 0.5),
                                       [](StageInput& i) {
                                           i.push_pull = true;
                                           i.mismatch_percent = 100;
@@ -236,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return row.param.name; });
 
 TEST(StageDesign, GridCurrentOnlyWhenAllowedAndThenWithAWarning) {
-    StageInput in = Resistive(300, 100e3, -1.0, 1.5);
+    StageInput in = Stage(300, 100e3, -1.0, 1.5);
     in.allow_grid_current = true;
     const StageDesign d = DesignStage(Library("12AX7"), in, ".");
     ASSERT_TRUE(d.valid);
@@ -245,7 +235,7 @@ TEST(StageDesign, GridCurrentOnlyWhenAllowedAndThenWithAWarning) {
 }
 
 TEST(StageDesign, WarnsOfDissipationBeyondTheLimit) {
-    const StageDesign d = DesignStage(Library("12AX7"), Resistive(300, 10e3, -0.5, 0.25), ".");
+    const StageDesign d = DesignStage(Library("12AX7"), Stage(300, 10e3, -0.5, 0.25), ".");
     ASSERT_TRUE(d.valid);
     ASSERT_GT(d.dissipation, 1.0);
     ASSERT_FALSE(d.warnings.empty());
@@ -253,7 +243,7 @@ TEST(StageDesign, WarnsOfDissipationBeyondTheLimit) {
 }
 
 TEST(PushPull, MatchedPairCancelsEvenHarmonicsAndGivesTheWindowsRow) {
-    StageInput in = Resistive(300, 5000, -45, 30);
+    StageInput in = Stage(300, 5000, -45, 30);
     in.transformer = true;
     in.push_pull = true;
     const StageDesign matched = DesignStage(Library("2A3"), in, ".");
@@ -284,7 +274,7 @@ TEST(Family, AgreesWithItsModelWithinTheInterpolationError) {
     const ValveSource curves{std::nullopt, &family, 1.0};
     for (const double bias : {-1.0, -1.5, -2.0}) {
         for (const bool cathode : {false, true}) {
-            StageInput in = Resistive(300, 100e3, bias, 0.8);
+            StageInput in = Stage(300, 100e3, bias, 0.8);
             in.cathode_bias = cathode;
             in.cathode_resistance = -bias * 1000.0;  // about the same bias, solved
             const StageDesign a = DesignStage(model, in, ".");
@@ -311,7 +301,7 @@ TEST(Family, RefusesADriveBeyondItsCurves) {
         ReadFamily(testing_support::FamilyCsv(*model.model, 0.0, -0.5, 8, 400.0, 10.0, ','));
     const Family& family = std::get<Family>(read);
     const ValveSource curves{std::nullopt, &family, 1.0};
-    const StageDesign d = DesignStage(curves, Resistive(300, 100e3, -3.0, 1.0), ".");
+    const StageDesign d = DesignStage(curves, Stage(300, 100e3, -3.0, 1.0), ".");
     EXPECT_FALSE(d.valid);
     EXPECT_EQ(d.refusal,
               "the drive reaches Ug = -4 V, outside the family's curves (-3.5 V to 0 V)");
@@ -320,7 +310,7 @@ TEST(Family, RefusesADriveBeyondItsCurves) {
         ReadFamily(testing_support::FamilyCsv(*model.model, 0.0, -0.5, 8, 150.0, 10.0, ','));
     const Family& short_family = std::get<Family>(short_read);
     const ValveSource short_curves{std::nullopt, &short_family, 1.0};
-    const StageDesign missed = DesignStage(short_curves, Resistive(300, 100e3, -2.5, 0.9), ".");
+    const StageDesign missed = DesignStage(short_curves, Stage(300, 100e3, -2.5, 0.9), ".");
     EXPECT_FALSE(missed.valid);
     EXPECT_NE(missed.refusal.find("misses the curve Ug = "), std::string::npos) << missed.refusal;
 }
@@ -332,8 +322,8 @@ TEST(Family, ASwingBetweenTwoCurvesIsNotAStraightLine) {
         ReadFamily(testing_support::FamilyCsv(*model.model, 0.0, -1.0, 4, 400.0, 10.0, ';'));
     ASSERT_TRUE(std::holds_alternative<Family>(read));
     const ValveSource curves{std::nullopt, &std::get<Family>(read), 1.0};
-    const StageDesign b = DesignStage(curves, Resistive(300, 100e3, -1.5, 0.5), ".");
-    const StageDesign a = DesignStage(model, Resistive(300, 100e3, -1.5, 0.5), ".");
+    const StageDesign b = DesignStage(curves, Stage(300, 100e3, -1.5, 0.5), ".");
+    const StageDesign a = DesignStage(model, Stage(300, 100e3, -1.5, 0.5), ".");
     ASSERT_TRUE(b.valid) << b.refusal;
     EXPECT_GT(b.result.Harm2, 0.5 * a.result.Harm2);
     EXPECT_FALSE(b.method_warning);
@@ -342,7 +332,7 @@ TEST(Family, ASwingBetweenTwoCurvesIsNotAStraightLine) {
 // ---- Sweeps ------------------------------------------------------------------------------------
 
 TEST(Sweep, FindsTheLeastDistortionAndMarksInvalidPoints) {
-    StageInput in = Resistive(300, 100e3, -1.5, 1.0);
+    StageInput in = Stage(300, 100e3, -1.5, 1.0);
     const SweepResult s =
         Sweep(Library("12AX7"), in, {{SweepQuantity::Load, 20e3, 500e3, 25}}, std::nullopt);
     ASSERT_EQ(s.points.size(), 25u);
@@ -364,7 +354,7 @@ TEST(Sweep, FindsTheLeastDistortionAndMarksInvalidPoints) {
 }
 
 TEST(Sweep, TwoAxesAndAPowerFloor) {
-    StageInput in = Resistive(300, 3000, -61, 40);
+    StageInput in = Stage(300, 3000, -61, 40);
     in.transformer = true;
     const std::vector<SweepAxis> axes = {{SweepQuantity::Load, 1500, 6000, 10},
                                          {SweepQuantity::Bias, -70, -50, 5}};

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "design/valve.h"
+#include "tests/design/stage_inputs.h"
+#include "tests/design/temp_dir.h"
 #include "tests/test_names.h"
 
 // The designer's physics against an independent simulator: ngspice runs the same Koren model as
@@ -27,26 +29,8 @@ namespace harmcalc::design {
 namespace {
 
 using harmcalc::testing_support::PrintTo;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "oracle-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using harmcalc::testing_support::Stage;
+using harmcalc::testing_support::TempDir;
 
 std::string Number(double v) {
     std::array<char, 40> digits{};
@@ -140,15 +124,6 @@ struct OracleRow {
 };
 
 class Oracle : public ::testing::TestWithParam<OracleRow> {};
-
-StageInput Stage(double supply, double load, double bias, double drive) {
-    StageInput in;
-    in.supply = supply;
-    in.load = load;
-    in.bias = bias;
-    in.drive = drive;
-    return in;
-}
 
 StageInput Transformer(StageInput in, double winding) {
     in.transformer = true;
@@ -265,7 +240,7 @@ TEST_P(Oracle, AgreesWithNgspice) {
     const StageDesign d = DesignStage(source, row.input, ".");
     ASSERT_TRUE(d.valid) << d.refusal;
     ASSERT_TRUE(d.fourier);
-    TempDir dir;
+    const TempDir dir("oracle");
     ASSERT_FALSE(dir.Path().empty());
     const Simulated s = row.input.push_pull ? SimulatePushPull(dir, v.model, row.input, d.ua0)
                                             : SimulateSingleEnded(dir, v.model, row.input);
