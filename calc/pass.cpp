@@ -53,4 +53,16 @@ PassOutcome RunPass(const Ordinates& ordinates, std::string_view decimal_separat
     return outcome;
 }
 
+std::string_view StatusWord(PassStatus status) {
+    switch (status) {
+        case PassStatus::Shown:
+            return "shown";
+        case PassStatus::Undefined:
+            return "undefined";
+        case PassStatus::OutOfRange:
+            return "out-of-range";
+    }
+    return "error";
+}
+
 }  // namespace harmcalc

@@ -41,6 +41,10 @@ enum class PassStatus {
 // ever converted to it.
 [[nodiscard]] PassStatus CheckPass(const Ordinates& ordinates, const HarmonicResult& result);
 
+// The word a status has in the companion's output and the page's figures: shown, undefined or
+// out-of-range.
+[[nodiscard]] std::string_view StatusWord(PassStatus status);
+
 inline constexpr std::size_t kShownCoefficientCount = 4;
 
 // The coefficients in the order they are shown: Harm2, Harm3, Harm4, HarmTotal.

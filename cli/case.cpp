@@ -121,18 +121,6 @@ ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> va
     return parsed;
 }
 
-std::string_view StatusWord(PassStatus status) {
-    switch (status) {
-        case PassStatus::Shown:
-            return "shown";
-        case PassStatus::Undefined:
-            return "undefined";
-        case PassStatus::OutOfRange:
-            return "out-of-range";
-    }
-    return "error";
-}
-
 std::string_view StatusReason(PassStatus status) {
     switch (status) {
         case PassStatus::Undefined:

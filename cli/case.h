@@ -55,8 +55,7 @@ struct ParsedCase {
 [[nodiscard]] std::optional<Kind> KindOf(std::string_view word);
 // The word a kind has in the input and in JSON: se or pp.
 [[nodiscard]] std::string_view KindWord(Kind kind);
-// The words a status has in the companion's output.
-[[nodiscard]] std::string_view StatusWord(PassStatus status);
+using harmcalc::StatusWord;
 // Why a pass with this status shows nothing, for standard error and JSON.
 [[nodiscard]] std::string_view StatusReason(PassStatus status);
 

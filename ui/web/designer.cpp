@@ -21,7 +21,9 @@
 #include <variant>
 #include <vector>
 
+#include "common/json_text.h"
 #include "design/curves.h"
+#include "design/design_json.h"
 #include "design/quantity.h"
 #include "design/stage_design.h"
 #include "design/sweep.h"
@@ -30,6 +32,8 @@
 
 namespace {
 
+using harmcalc::AppendJsonNumber;
+using harmcalc::AppendJsonString;
 using harmcalc::PassStatus;
 namespace design = harmcalc::design;
 
@@ -53,48 +57,6 @@ std::array<std::string, kPartCount> g_parts;
 design::Family g_family;
 std::string g_family_name;
 bool g_family_loaded = false;
-
-void AppendString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            static constexpr std::string_view kHex = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[byte >> 4U];
-            out += kHex[byte & 15U];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
-// The shortest digits that read back as the same double; null for what JSON cannot hold.
-void AppendNumber(std::string& out, double v) {
-    if (v != v || v - v != 0.0) {
-        out += "null";
-        return;
-    }
-    std::array<char, 40> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr;
-    out.append(digits.data(), end);
-}
-
-template <std::size_t N>
-void AppendArray(std::string& out, const std::array<double, N>& values, std::size_t from = 0,
-                 std::size_t to = N) {
-    out += '[';
-    for (std::size_t i = from; i < to; ++i) {
-        if (i > from)
-            out += ',';
-        AppendNumber(out, values[i]);
-    }
-    out += ']';
-}
 
 class Request {
   public:
@@ -186,105 +148,19 @@ std::optional<design::SweepAxis> Axis(Request& r, std::string_view key, design::
     return design::SweepAxis{q, *from, *to, points};
 }
 
-std::string_view StatusText(PassStatus s) {
-    switch (s) {
-        case PassStatus::Shown:
-            return "shown";
-        case PassStatus::Undefined:
-            return "undefined";
-        case PassStatus::OutOfRange:
-            return "out-of-range";
-    }
-    return "error";
-}
-
 void WriteFigures(std::string& o, const design::StageDesign& d, std::string_view valve) {
     o += "{\"valve\":";
-    AppendString(o, valve);
+    AppendJsonString(o, valve);
     o += ",\"valid\":";
-    o += d.valid ? "true" : "false";
-    if (!d.valid) {
-        o += ",\"status\":\"refused\",\"message\":";
-        AppendString(o, d.refusal);
-        o += '}';
-        return;
-    }
-    o += ",\"status\":";
-    AppendString(o, StatusText(d.status));
-    const auto member = [&](std::string_view name, double value) {
-        o += ",\"";
-        o += name;
-        o += "\":";
-        AppendNumber(o, value);
-    };
-    o += ",\"push_pull\":";
-    o += d.push_pull ? "true" : "false";
-    member("Ua0", d.ua0);
-    member("Ia0", d.ia0);
-    member("Eg0", d.eg0);
-    const std::array<double, 5> ord = {d.ordinates.Iamax, d.ordinates.Ia1, d.ordinates.Ia0,
-                                       d.ordinates.Ia2, d.ordinates.Iamin};
-    o += ",\"ordinates\":";
-    AppendArray(o, ord);
-    o += ",\"grids\":";
-    AppendArray(o, d.grids);
-    o += ",\"anode_voltages\":";
-    AppendArray(o, d.anode_voltages);
-    o += ",\"texts\":";
-    if (d.status == PassStatus::Shown) {
-        o += '[';
-        for (std::size_t i = 0; i < d.texts.size(); ++i) {
-            if (i > 0)
-                o += ',';
-            AppendString(o, d.texts[i]);
-        }
-        o += ']';
-    } else {
-        o += "null";
-    }
-    member("Harm2", d.result.Harm2);
-    member("Harm3", d.result.Harm3);
-    member("Harm4", d.result.Harm4);
-    member("HarmTotal", d.result.HarmTotal);
-    member("ua_swing", d.ua_swing);
-    member("gain", d.gain);
-    member("power", d.power);
-    member("dissipation", d.dissipation);
-    o += ",\"fourier\":";
-    if (d.fourier) {
-        o += "{\"thd\":";
-        AppendNumber(o, d.thd);
-        o += ",\"harmonics\":";
-        AppendArray(o, d.harmonic, 2, design::kFourierHarmonics + 1);
-        o += ",\"method_error\":";
-        AppendNumber(o, d.method_error);
-        o += ",\"beyond_fourth\":";
-        AppendNumber(o, d.beyond_fourth);
-        o += ",\"method_warning\":";
-        o += d.method_warning ? "true" : "false";
-        o += '}';
-    } else {
-        o += "null";
-    }
-    if (d.push_pull) {
-        o += ",\"arm_ordinates\":";
-        AppendArray(o, d.arm_ordinates);
-        o += ",\"asymmetry_percent\":";
-        o += d.asymmetry_row < 0 ? std::string("null") : std::to_string(d.asymmetry_row + 1);
-    }
-    o += ",\"warnings\":[";
-    for (std::size_t i = 0; i < d.warnings.size(); ++i) {
-        if (i > 0)
-            o += ',';
-        AppendString(o, d.warnings[i]);
-    }
-    o += "]}";
+    o += d.valid ? "true," : "false,";
+    design::AppendDesignMembers(o, d);
+    o += '}';
 }
 
 void WriteSweep(std::string& o, const design::SweepResult& s) {
     o += "{\"least\":";
     if (s.least)
-        AppendNumber(o, s.points[*s.least].x);
+        AppendJsonNumber(o, s.points[*s.least].x);
     else
         o += "null";
     o += '}';
@@ -427,9 +303,9 @@ void Run() {
             if (!first)
                 o += ',';
             first = false;
-            AppendString(o, key);
+            AppendJsonString(o, key);
             o += ':';
-            AppendString(o, reason);
+            AppendJsonString(o, reason);
         }
         o += "}}";
         return;
@@ -450,19 +326,19 @@ void Run() {
     o.pop_back();
     // The boxes' values as read, for the page's sweeps around them and its project file.
     o += ",\"values\":{\"supply\":";
-    AppendNumber(o, input.supply);
+    AppendJsonNumber(o, input.supply);
     o += ",\"drive\":";
-    AppendNumber(o, input.drive);
+    AppendJsonNumber(o, input.drive);
     o += ",\"winding\":";
-    AppendNumber(o, input.winding_resistance);
+    AppendJsonNumber(o, input.winding_resistance);
     o += ",\"mismatch\":";
-    AppendNumber(o, input.mismatch_percent);
+    AppendJsonNumber(o, input.mismatch_percent);
     o += ",\"load\":";
-    AppendNumber(o, input.load);
+    AppendJsonNumber(o, input.load);
     o += ",\"bias\":";
-    AppendNumber(o, input.bias);
+    AppendJsonNumber(o, input.bias);
     o += ",\"cathode\":";
-    AppendNumber(o, input.cathode_resistance);
+    AppendJsonNumber(o, input.cathode_resistance);
     if (source.model && !r.Text("valve")) {
         const std::array<std::pair<std::string_view, double>, 5> k = {{{"mu", source.model->mu},
                                                                        {"ex", source.model->ex},
@@ -473,7 +349,7 @@ void Run() {
             o += ",\"";
             o += key;
             o += "\":";
-            AppendNumber(o, value);
+            AppendJsonNumber(o, value);
         }
     }
     o += "},\"sweeps\":{";
@@ -493,7 +369,7 @@ void Run() {
         if (!first)
             o += ',';
         first = false;
-        AppendString(o, name);
+        AppendJsonString(o, name);
         o += ':';
         WriteSweep(o, s);
     }
@@ -532,7 +408,7 @@ __attribute__((export_name("harmcalc_designer_curves"))) void harmcalc_designer_
     std::string& o = g_parts[kFigures];
     if (const auto* e = std::get_if<design::CurveFileError>(&read)) {
         o += "{\"error\":";
-        AppendString(o, design::FormatCurveFileError(name, *e));
+        AppendJsonString(o, design::FormatCurveFileError(name, *e));
         o += '}';
         return;
     }
@@ -569,11 +445,11 @@ __attribute__((export_name("harmcalc_designer_library"))) void harmcalc_designer
         if (i > 0)
             o += ',';
         o += "{\"name\":";
-        AppendString(o, v.name);
+        AppendJsonString(o, v.name);
         o += ",\"aliases\":";
-        AppendString(o, v.aliases);
+        AppendJsonString(o, v.aliases);
         o += ",\"max_dissipation\":";
-        AppendNumber(o, v.max_dissipation);
+        AppendJsonNumber(o, v.max_dissipation);
         o += '}';
     }
     o += ']';
