@@ -79,6 +79,7 @@ def make_page(output, *extra):
                     "--designer-script", str(web / "designer.js"),
                     "--designer-style", str(web / "designer.css"),
                     "--wasm", str(BUILD / "ui/web/harmcalc.wasm"),
+                    "--designer-wasm", str(BUILD / "ui/web/harmcalc_designer.wasm"),
                     "--icon", str(ROOT / "assets/icon-32.png"),
                     "--picture", str(ROOT / "assets/emblem.jpg"),
                     "--picture", str(ROOT / "assets/emblem@2x.jpg"),
