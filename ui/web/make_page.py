@@ -27,9 +27,13 @@ def source_hash(text):
 
 def compact_script(text):
     """The script without its indentation, blank lines and lines of comment alone: a third of
-    its size. Lines stay lines, so that no statement runs into the next. The scripts hold no
-    text that spans lines (no template or string continued on the next line)."""
-    lines = (line.strip() for line in text.splitlines())
+    its size. Lines stay lines, so that no statement runs into the next. A template text that
+    went on over lines would lose its own indentation and blank lines: a line with an odd count
+    of backquotes is refused (ValueError) rather than changed."""
+    lines = [line.strip() for line in text.splitlines()]
+    for number, line in enumerate(lines, 1):
+        if line.count("`") % 2 == 1:
+            raise ValueError(f"line {number} goes on in a template text over lines: {line}")
     return "\n".join(line for line in lines if line and not line.startswith("//"))
 
 
@@ -91,7 +95,10 @@ def main():
                        ("designer's style", designer_style)):
         if "</" in text:
             sys.exit(f"make_page.py: the {name} must not hold '</'")
-    script = compact_script(f"{script}\n{designer_script}")
+    try:
+        script = compact_script(f"{script}\n{designer_script}")
+    except ValueError as error:
+        sys.exit(f"make_page.py: the script: {error}")
     style = compact_style(f"{style}\n{designer_style}")
     policy = "; ".join([
         "default-src 'none'",
