@@ -30,7 +30,6 @@
 
     const text = (pointer, size) => decoder.decode(new Uint8Array(memory.buffer, pointer, size));
     const write = (pointer, bytes) => new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
-    const view = () => new DataView(memory.buffer);
 
     // Thrown through the module to leave main() once the first window is shown: not an Error,
     // so that no stack is captured on the way to the first frame.
@@ -552,7 +551,7 @@
     // The little of WASI that the C and C++ libraries ask for: one argument, the program's
     // name; the three standard descriptors open, writing to the console; no files. Any other
     // WASI function the module names answers "not supported", as a system without it would:
-    // the list below is the one the build checks each module against, and start() fills in
+    // the list below is the one the build checks each module against, and importsOf() fills in
     // whatever a module built elsewhere adds to it. Each module has its own memory, and so its
     // own set of these functions.
     const kSuccess = 0;
@@ -733,6 +732,8 @@
             document.dispatchEvent(new CustomEvent('harmcalc-designer', { detail: designer }));
     };
 
-    start().then(() => new Promise((painted) => requestAnimationFrame(() => setTimeout(painted, 0))))
-        .then(startDesigner).catch(fail);
+    // The frame's callback runs before the frame is drawn, the timer after.
+    const afterNextFrame = () => new Promise((drawn) =>
+        requestAnimationFrame(() => setTimeout(drawn, 0)));
+    start().then(afterNextFrame).then(startDesigner).catch(fail);
 })();
