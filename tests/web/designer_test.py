@@ -248,6 +248,54 @@ class Companion(DesignerTest):
         self.driver.find_element(By.ID, "Form1-Command1").click()
         self.assertTrue(self.js("return !document.getElementById('Form2').hidden"))
 
+    def test_slider_moves_end_in_the_design_that_their_address_gives(self):
+        """The sweep out of sight and the address follow a change later than its frame: after
+        a drag they are those of the last position, as a fresh page on its address makes them."""
+        for case in (LIBRARY_CASES[0], LIBRARY_CASES[-1]):
+            with self.subTest(case=case):
+                self.open(fragment(case))
+                self.js("""
+                    const slider = document.getElementById('designer-load-slider');
+                    for (let i = 0; i < 40; ++i) {
+                        slider.value = String(Number(slider.min) + 997 * i);
+                        slider.dispatchEvent(new Event('input', { bubbles: true }));
+                    }""")
+                self.wait_drawn()
+                dragged, pictures = self.result(), self.pictures()
+                self.assertEqual(set(dragged["sweeps"]), {"load", "bias"})
+                self.open(self.js("return location.hash"))
+                self.assertEqual(self.result(), dragged)
+                self.assertEqual(self.pictures(), pictures)
+
+    def test_each_picture_shown_is_its_text_with_clips_of_its_own(self):
+        self.open(fragment(LIBRARY_CASES[-1]))
+        self.driver.find_element(By.ID, "designer-tab-bias").click()
+        self.wait_drawn()
+        self.driver.find_element(By.ID, "designer-tab-load").click()
+        problems = self.js("""
+            const problems = [];
+            const ids = [...document.querySelectorAll('[id]')].map(e => e.id);
+            if (new Set(ids).size !== ids.length)
+                problems.push('ids repeat');
+            const shape = (svg) => [...svg.querySelectorAll('*')]
+                .map(e => `${e.localName} ${e.getAttribute('points') || ''} ${e.childElementCount ? '' : e.textContent}`);
+            for (const place of document.querySelectorAll('#designer .designer-picture')) {
+                const shown = place.querySelector('svg');
+                const text = new DOMParser().parseFromString(place.svgText, 'image/svg+xml')
+                    .documentElement;
+                if (!shown) { problems.push('not drawn'); continue; }
+                if (JSON.stringify(shape(shown)) !== JSON.stringify(shape(text)))
+                    problems.push('not its text');
+                for (const user of shown.querySelectorAll('[clip-path]')) {
+                    const id = user.getAttribute('clip-path').match(/url\(#(.*)\)/)[1];
+                    const clip = document.getElementById(id);
+                    if (!clip || clip.closest('svg') !== shown || clip.localName !== 'clipPath')
+                        problems.push(`clip ${id} not its own`);
+                }
+            }
+            return problems;""")
+        self.assertEqual(problems, [])
+
 
 class Privacy(DesignerTest):
     def test_a_dropped_family_is_read_here_with_no_request_nothing_stored_no_error(self):

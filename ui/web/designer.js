@@ -105,6 +105,7 @@
         if (table !== undefined) {
             const csvButton = make('button', { type: 'button', text: 'Таблица CSV', 'aria-label': `Таблица CSV: ${caption}` });
             csvButton.addEventListener('click', () => {
+                finish();
                 const text = tables[table];
                 if (text)
                     download(`${name}.csv`, 'text/csv', text);
@@ -129,6 +130,8 @@
     let transferNote;
     let projectInput;
     let lastFigures = null;
+    // The sweep whose tab is open: drawn within the frame of a change, the other one after it.
+    let inSight = 'load';
 
     const build = (valves) => {
         library = make('select', { id: 'designer-valve', 'aria-label': 'Лампа из библиотеки' });
@@ -226,6 +229,8 @@
                     other.setAttribute('aria-selected', String(other === tab));
                 for (const other of panels.children)
                     other.hidden = other !== panel;
+                inSight = key;
+                finish();
                 drawSvg(sweepPictures[key]);
             });
             tabs.append(tab);
@@ -346,7 +351,14 @@
             program.harmcalc_designer_part(index), size));
     };
 
+    // A change is drawn in the next frame: the pass, its figures, the characteristics and the
+    // sweep in sight. The other sweep and the address follow when the browser has time (or at
+    // once when they are asked for); designerDrawn says that all of it is done.
     let pending = false;
+    let later = null;
+    const whenIdle = window.requestIdleCallback
+        ? (work) => requestIdleCallback(() => work(), { timeout: 100 })
+        : (work) => setTimeout(work, 0);
     const schedule = () => {
         if (pending || program === null)
             return;
@@ -355,13 +367,16 @@
         requestAnimationFrame(() => {
             pending = false;
             update();
-            root.designerDrawn = true;
+            whenIdle(finish);
         });
     };
 
     // A picture is parsed only while its place is shown: a hidden tab's waits for its tab.
+    // The page shows a copy of the module's text, read by the HTML parser (three times as fast
+    // as an XML document, and inert in a template), with its ids made the place's own: both
+    // pictures name their frame's clip "frame". The text itself is kept as the module wrote it,
+    // for the exports.
     const putSvg = (place, svg, name) => {
-        // The module's own text, as the companion writes it to a file.
         place.svgText = svg;
         place.svgName = name;
         place.svgDrawn = false;
@@ -375,73 +390,136 @@
         if (!place.closest('[hidden]'))
             drawSvg(place);
     };
+    const reader = document.createElement('template');
     const drawSvg = (place) => {
         if (place.svgDrawn)
             return;
         place.svgDrawn = true;
-        const parsed = new DOMParser().parseFromString(place.svgText, 'image/svg+xml');
-        const element = parsed.documentElement;
-        if (element.localName !== 'svg' || parsed.querySelector('parsererror'))
+        reader.innerHTML = place.svgText.replace(/^<\?xml[^>]*\?>\s*/, '');
+        const element = reader.content.firstElementChild;
+        if (!element || element.localName !== 'svg' || element.nextElementSibling) {
+            reader.replaceChildren();
             return;
+        }
         element.setAttribute('aria-hidden', 'true');
-        place.replaceChildren(document.importNode(element, true));
+        const scope = `${place.id || place.parentElement.id}-`;
+        for (const named of element.querySelectorAll('[id]'))
+            named.id = scope + named.id;
+        for (const user of element.querySelectorAll('[clip-path]'))
+            user.setAttribute('clip-path', user.getAttribute('clip-path').replace('url(#', `url(#${scope}`));
+        place.replaceChildren(element);
+        reader.replaceChildren();
         place.setAttribute('role', 'img');
         place.setAttribute('aria-label', place.svgName);
     };
 
-    const figure = (term, value) => figures.append(make('div', {},
-        make('dt', { text: term }), make('dd', { text: value })));
+    // The figures and notes of a change, put where they differ from those shown.
+    let figureItems = [];
+    let noteItems = [];
+    const figure = (term, value) => figureItems.push([term, value]);
+    const note = (kind, text) => noteItems.push([kind, text]);
+    const putFigures = () => {
+        const rows = figures.children;
+        if (rows.length !== figureItems.length ||
+            figureItems.some(([term], i) => rows[i].firstChild.textContent !== term)) {
+            figures.replaceChildren(...figureItems.map(([term, value]) => make('div', {},
+                make('dt', { text: term }), make('dd', { text: value }))));
+        } else {
+            figureItems.forEach(([, value], i) => {
+                const dd = rows[i].lastChild;
+                if (dd.textContent !== value)
+                    dd.textContent = value;
+            });
+        }
+        const shownNotes = [...notes.children].map((p) => [p.className, p.textContent]);
+        if (shownNotes.length !== noteItems.length ||
+            noteItems.some(([kind, text], i) => shownNotes[i][0] !== kind || shownNotes[i][1] !== text)) {
+            notes.replaceChildren(...noteItems.map(([kind, text]) =>
+                make('p', { class: kind || undefined, text })));
+        }
+    };
 
-    const update = () => {
-        const s = state();
-        const fragment = fragmentOf(s);
-        if (location.hash.replace(/^#/, '') !== fragment)
-            history.replaceState(null, '', `#${fragment}`);
-        const request = { ...s, sweeps: '1', separator: separator === ',' ? ',' : '.' };
+    const run = (s, sweeps) => {
+        const request = { ...s, sweeps, separator: separator === ',' ? ',' : '.' };
         call(Object.entries(request).map(([k, v]) => `${k}=${String(v).replace(/\n/g, ' ')}`)
             .join('\n'));
         program.harmcalc_designer_run();
-        const result = JSON.parse(part(parts.figures));
+        return JSON.parse(part(parts.figures));
+    };
+    const update = () => {
+        const start = performance.now();
+        const s = state();
+        const result = run(s, inSight);
+        const designed = performance.now();
         root.designerResult = result;
-        show(result);
+        show(result, inSight);
+        later = { s, other: inSight === 'load' ? 'bias' : 'load', result };
+        // For the benchmark: the module's time and the page's, per change.
+        if (root.designerProfile)
+            root.designerProfile.push([designed - start, performance.now() - designed]);
+    };
+    // What a change left for later: the address (a history entry per slider step would cost
+    // more than the design) and the sweep out of sight.
+    const finish = () => {
+        if (!later || pending)
+            return;
+        const { s, other, result } = later;
+        later = null;
+        const fragment = fragmentOf(s);
+        if (location.hash.replace(/^#/, '') !== fragment)
+            history.replaceState(null, '', `#${fragment}`);
+        if (!result.invalid) {
+            const more = run(s, other);
+            if (more.sweeps && more.sweeps[other])
+                result.sweeps = { ...result.sweeps, [other]: more.sweeps[other] };
+            putSweep(other, result);
+        }
+        root.designerDrawn = true;
     };
 
-    const show = (result) => {
-        for (const { input, reason } of boxes.values()) {
-            input.removeAttribute('aria-invalid');
-            reason.textContent = '';
+    // The sweep of that key as the module left it last.
+    const putSweep = (key, result) => {
+        putSvg(sweepPictures[key], part(key === 'load' ? parts.load : parts.bias),
+            key === 'load' ? 'Кг в зависимости от нагрузки' : 'Кг в зависимости от смещения');
+        tables[key] = part(key === 'load' ? parts.loadTable : parts.biasTable);
+        root.designerTables = { ...tables };
+        leastButtons[key].disabled = !(result.sweeps && result.sweeps[key] && result.sweeps[key].least !== null);
+    };
+
+    const show = (result, sweep) => {
+        const invalid = result.invalid || {};
+        for (const [key, { input, reason }] of boxes) {
+            const why = invalid[key] || '';
+            if (why)
+                input.setAttribute('aria-invalid', 'true');
+            else if (input.hasAttribute('aria-invalid'))
+                input.removeAttribute('aria-invalid');
+            if (reason.textContent !== why)
+                reason.textContent = why;
         }
-        figures.replaceChildren();
-        notes.replaceChildren();
+        figureItems = [];
+        noteItems = [];
         lastFigures = null;
         if (result.invalid) {
             for (const [key, why] of Object.entries(result.invalid)) {
-                const box = boxes.get(key);
-                if (box) {
-                    box.input.setAttribute('aria-invalid', 'true');
-                    box.reason.textContent = why;
-                } else {
-                    notes.append(make('p', { text: why }));
-                }
+                if (!boxes.has(key))
+                    note('', why);
             }
+            putFigures();
             putSvg(picture, '', '');
             putSvg(sweepPictures.load, '', '');
             putSvg(sweepPictures.bias, '', '');
             tables.load = '';
             tables.bias = '';
+            root.designerTables = { ...tables };
             transfer.disabled = true;
             return;
         }
         putSvg(picture, part(parts.characteristics), `Характеристики ${result.valve} с нагрузочной прямой`);
-        putSvg(sweepPictures.load, part(parts.load), 'Кг в зависимости от нагрузки');
-        putSvg(sweepPictures.bias, part(parts.bias), 'Кг в зависимости от смещения');
-        tables.load = part(parts.loadTable);
-        tables.bias = part(parts.biasTable);
-        root.designerTables = { ...tables };
-        for (const key of ['load', 'bias'])
-            leastButtons[key].disabled = !(result.sweeps && result.sweeps[key] && result.sweeps[key].least !== null);
+        putSweep(sweep, result);
         if (!result.valid) {
-            notes.append(make('p', { class: 'refusal', text: result.message }));
+            note('refusal', result.message);
+            putFigures();
             transfer.disabled = true;
             return;
         }
@@ -449,14 +527,14 @@
         // The sliders follow the boxes' values.
         for (const [key, value] of Object.entries(result.values || {})) {
             const box = boxes.get(key);
-            if (box && document.activeElement !== box.slider)
+            if (box && document.activeElement !== box.slider && box.slider.value !== String(value))
                 box.slider.value = String(value);
         }
         transfer.disabled = result.status !== 'shown';
         if (result.status !== 'shown')
-            notes.append(make('p', { class: 'refusal', text: result.status === 'undefined'
+            note('refusal', result.status === 'undefined'
                 ? 'Коэффициенты не определены: амплитуда первой гармоники равна нулю'
-                : 'Коэффициенты вне допустимого диапазона' }));
+                : 'Коэффициенты вне допустимого диапазона');
         const names = ['Iamax', 'Ia1', 'Ia0', 'Ia2', 'Iamin'];
         figure('Токи, мА', result.ordinates.map((v, i) => `${names[i]} ${shown(v, 5)}`).join(', '));
         if (result.texts) {
@@ -476,7 +554,8 @@
             figure('Одно плечо, мА', result.arm_ordinates.map((v) => shown(v, 5)).join('; ') +
                 (result.asymmetry_percent ? `; асимметрия ${result.asymmetry_percent} %` : ''));
         for (const warning of result.warnings)
-            notes.append(make('p', { class: 'warning-note', text: warning }));
+            note('warning-note', warning);
+        putFigures();
     };
 
     // The five ordinates and the four results, tab-separated, as a spreadsheet takes them.
@@ -488,6 +567,7 @@
     root.designerResultsLine = resultsLine;
 
     const takeLeast = (key) => {
+        finish();
         if (!lastFigures || !lastFigures.sweeps || !lastFigures.sweeps[key])
             return;
         const x = lastFigures.sweeps[key].least;
