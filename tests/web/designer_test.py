@@ -476,6 +476,46 @@ class Windows(DesignerTest):
         row = self.js("return document.getElementById('Form3-List1').selectedIndex")
         self.assertEqual(row + 1 if row >= 0 else None, design["asymmetry_percent"])
 
+    def test_the_other_window_is_reached_by_a_new_run_as_the_hint_says(self):
+        """The main window opens SE or PP once: with the other one open, or the program ended,
+        the hint says how to start again, and doing so moves the design."""
+        again = ("Чтобы начать заново, обновите страницу (F5) — проект сохранится в адресе — "
+                 "и снова нажмите «Перенести в окно {}».")
+        cases = [
+            (LIBRARY_CASES[-1], "Form1-Command1", "Form3",
+             "Окно PP открывается только из главного окна, а оно закрыто: программа уже "
+             "работает в окне SE. " + again.format("PP")),
+            (LIBRARY_CASES[0], "Form1-Command2", "Form2",
+             "Окно SE открывается только из главного окна, а оно закрыто: программа уже "
+             "работает в окне PP. " + again.format("SE")),
+            (LIBRARY_CASES[0], "Form1-Command3", "Form2",
+             "Программа завершена. " + again.format("SE")),
+        ]
+        for case, first, form, hint in cases:
+            with self.subTest(first=first, form=form):
+                self.open(fragment(case))
+                self.driver.find_element(By.ID, first).click()
+                self.driver.find_element(By.ID, "designer-transfer").click()
+                note = self.driver.find_element(By.ID, "designer-transfer-note")
+                self.assertEqual(note.get_attribute("textContent"), hint)
+                self.assertEqual(note.get_attribute("role"), "status")
+                self.assertTrue(self.js(
+                    "const f = document.getElementById(arguments[0]); return !f || f.hidden",
+                    form))
+                # As the hint says: the reload keeps the design, and the move goes through.
+                expected = self.result()
+                self.driver.refresh()
+                self.wait_drawn()
+                self.assertEqual(self.result(), expected)
+                self.driver.find_element(By.ID, "designer-transfer").click()
+                self.assertTrue(self.js(f"return !document.getElementById('{form}').hidden"))
+                self.assertEqual(self.driver.find_element(By.ID, "designer-transfer-note")
+                                 .get_attribute("textContent"), "")
+                boxes = 3 if form == "Form3" else 5
+                typed = [float(self.driver.find_element(By.ID, f"{form}-Text{n}")
+                               .get_attribute("value")) for n in range(1, boxes + 1)]
+                self.assertEqual(typed, expected["arm_ordinates" if boxes == 3 else "ordinates"])
+
     def test_an_invalid_box_is_marked_with_its_reason_and_never_read_as_zero(self):
         self.open(fragment(LIBRARY_CASES[0]))
         for text in ("4,7,1", "abc", "", "1e3k"):

@@ -592,7 +592,15 @@
             frame = document.getElementById(form);
         }
         if (!frame || frame.hidden) {
-            transferNote.textContent = `Окно ${pp ? 'PP' : 'SE'} открывается из главного окна`;
+            // The windows lead one way: the main window opens SE or PP and is not shown again,
+            // so the other window is reached only by a new run, which a reload is. The design
+            // is in the address and comes back with it.
+            finish();
+            const kind = pp ? 'PP' : 'SE';
+            const again = `обновите страницу (F5) — проект сохранится в адресе — и снова нажмите «Перенести в окно ${kind}»`;
+            transferNote.textContent = main
+                ? `Окно ${kind} открывается только из главного окна, а оно закрыто: программа уже работает в окне ${pp ? 'SE' : 'PP'}. Чтобы начать заново, ${again}.`
+                : `Программа завершена. Чтобы начать заново, ${again}.`;
             return;
         }
         const values = pp ? lastFigures.arm_ordinates : lastFigures.ordinates;
