@@ -15,6 +15,7 @@ import io  # noqa: E402
 import json  # noqa: E402
 import os  # noqa: E402
 import pathlib  # noqa: E402
+import re  # noqa: E402
 import subprocess  # noqa: E402
 import tempfile  # noqa: E402
 import unittest  # noqa: E402
@@ -60,11 +61,13 @@ def koren(ua, ug, mu=98.11, ex=1.459, kg1=1734.7, kp=754.39, kvb=119.9):
     return 0.0 if e1 <= 0 else 2 * e1 ** ex / kg1 * 1000
 
 
-def family_csv():
+def family_csv(rows=41):
+    """The family at rows anode voltages from 0 to 400 V."""
     grids = [0, -0.5, -1, -1.5, -2, -2.5, -3, -4]
     lines = ["Ua," + ",".join(str(g) for g in grids)]
-    for ua in range(0, 401, 10):
-        lines.append(f"{ua}," + ",".join(f"{koren(ua, g):.6f}" for g in grids))
+    for i in range(rows):
+        ua = 400 * i / (rows - 1)
+        lines.append(f"{ua:g}," + ",".join(f"{koren(ua, g):.6f}" for g in grids))
     return "\n".join(lines) + "\n"
 
 
@@ -554,6 +557,77 @@ class Keeping(DesignerTest):
                 "return document.getElementById('designer').designerDrawn === true"))
             self.assertEqual(other.execute_script(
                 "return document.getElementById('designer').designerResult"), expected)
+
+    def open_family(self, name, text):
+        (self.folder / name).write_text(text, encoding="utf-8")
+        self.driver.find_element(By.ID, "designer-file").send_keys(str(self.folder / name))
+        WebDriverWait(self.driver, 20).until(lambda _: (self.result() or {}).get("valve") == name)
+        self.wait_drawn()
+
+    def curves_status(self):
+        return self.driver.find_element(By.ID, "designer-curves-status").get_attribute(
+            "textContent")
+
+    def test_a_family_opened_from_a_file_comes_back_from_the_address(self):
+        name = "ecc83-family.csv"
+        self.open()
+        self.open_family(name, family_csv())
+        expected, pictures = self.result(), self.pictures()
+        self.assertNotIn("invalid", expected)
+        link = self.js("return location.href")
+        self.assertIn("curves_data=", link)
+        from_address = f"{name}: кривых 8 (из адреса страницы)"
+        self.driver.refresh()
+        self.wait_drawn()
+        self.assertEqual((self.result(), self.pictures()), (expected, pictures))
+        self.assertEqual(self.curves_status(), from_address)
+        self.driver.get("about:blank")
+        self.driver.back()
+        self.wait_drawn()
+        self.assertEqual((self.result(), self.pictures()), (expected, pictures))
+        with browser.chromium(self.language) as other:
+            other.get(link)
+            WebDriverWait(other, 20).until(lambda _: other.execute_script(
+                "return document.getElementById('designer').designerDrawn === true"))
+            self.assertEqual(other.execute_script(
+                "return document.getElementById('designer').designerResult"), expected)
+            self.assertEqual(other.execute_script(
+                "return document.getElementById('designer-curves-status').textContent"),
+                from_address)
+
+    def test_a_family_too_large_for_the_address_is_named_there_and_asked_for_again(self):
+        name = "fine-family.csv"
+        self.open()
+        self.open_family(name, family_csv(rows=4001))
+        expected = self.result()
+        self.assertNotIn("invalid", expected)
+        link = self.js("return location.href")
+        self.assertIn(f"curves={name}&curves_sum=", link)
+        self.assertNotIn("curves_data", link)
+        self.driver.refresh()
+        self.wait_drawn()
+        # No design on no family, and the page says so plainly; the address still names it.
+        self.assertEqual(self.result()["invalid"], {"curves": "Откройте файл характеристик"})
+        self.assertEqual(self.curves_status(),
+                         f"Файл характеристик «{name}» слишком велик, чтобы храниться в адресе: "
+                         "откройте его снова (кнопкой выбора файла выше или перетащив на этот "
+                         "раздел).")
+        self.assertEqual(self.js("return location.href"), link)
+        self.open_family(name, family_csv(rows=4001))
+        self.assertEqual(self.result(), expected)
+        self.assertEqual(self.js("return location.href"), link)
+
+    def test_a_damaged_family_in_the_address_gives_no_design(self):
+        design = "&supply=300&load=100k&bias=-1.5&drive=1"
+        damaged = re.escape("Файл характеристик «x.csv» в адресе повреждён: откройте этот файл "
+                            "снова.") + "$"
+        for data, status in (("AAAA", damaged), ("!!", damaged),
+                             # A well-formed stream of a faulty file: the reader's own message.
+                             ("C03UMdDRNeQyAFIGXIYGBjqGOhVcAA", r"x\.csv:3:\d+: ")):
+            with self.subTest(data=data):
+                self.open(f"#curves=x.csv&curves_data={data}{design}")
+                self.assertIn("invalid", self.result())
+                self.assertRegex(self.curves_status(), "^" + status)
 
     def saved_project(self):
         """The file "Сохранить проект" writes, as the page hands it to the browser."""

@@ -120,7 +120,11 @@
     let library;
     let fileInput;
     let curvesStatus;
-    let curvesName = null;
+    // The family the design stands on: its file's name and, for the address, its text
+    // compressed (data) or, when that is too long for an address, a checksum of it (sum).
+    // loaded says that the module holds this family; a design is never made on another one.
+    let curves = { name: null, data: null, sum: null, loaded: false };
+    let curvesLoading = false;
     let picture;
     let figures;
     let notes;
@@ -283,8 +287,13 @@
         else if (source === 'koren')
             for (const key of ['mu', 'ex', 'kg1', 'kp', 'kvb'])
                 s[key] = boxes.get(key).input.value;
-        else
-            s.curves = curvesName || '';
+        else {
+            s.curves = curves.name || '';
+            if (curves.data)
+                s.curves_data = curves.data;
+            else if (curves.sum)
+                s.curves_sum = curves.sum;
+        }
         s.supply = boxes.get('supply').input.value;
         s.load = boxes.get('load').input.value;
         if (chosen('load-kind') === 'transformer') {
@@ -314,6 +323,7 @@
             choose('source', 'koren');
         } else if (s.curves !== undefined) {
             choose('source', 'curves');
+            restoreCurves(s);
         }
         for (const key of ['mu', 'ex', 'kg1', 'kp', 'kvb', 'supply', 'load', 'winding', 'bias',
             'cathode', 'drive', 'mismatch'])
@@ -360,7 +370,9 @@
         ? (work) => requestIdleCallback(() => work(), { timeout: 100 })
         : (work) => setTimeout(work, 0);
     const schedule = () => {
-        if (pending || program === null)
+        if (curvesLoading)
+            root.designerDrawn = false;
+        if (pending || program === null || curvesLoading)
             return;
         pending = true;
         root.designerDrawn = false;
@@ -441,6 +453,11 @@
 
     const run = (s, sweeps) => {
         const request = { ...s, sweeps, separator: separator === ',' ? ',' : '.' };
+        delete request.curves_data;
+        delete request.curves_sum;
+        // No name the module's family could answer to, when it is not the one asked for.
+        if (request.curves !== undefined && !curves.loaded)
+            request.curves = '';
         call(Object.entries(request).map(([k, v]) => `${k}=${String(v).replace(/\n/g, ' ')}`)
             .join('\n'));
         program.harmcalc_designer_run();
@@ -624,25 +641,130 @@
         reader.readAsArrayBuffer(file);
     });
 
-    const openCurves = async (file) => {
-        const bytes = new Uint8Array(await readText(file));
-        const name = encoder.encode(`${file.name}\0`);
+    // The family's text into the module; its answer: {curves: count} or {error: message}.
+    const loadCurves = (fileName, bytes) => {
+        const name = encoder.encode(`${fileName}\0`);
         const pointer = program.harmcalc_designer_buffer(name.length + bytes.length);
         const memory = new Uint8Array(program.memory.buffer, pointer, name.length + bytes.length);
         memory.set(name);
         memory.set(bytes, name.length);
         program.harmcalc_designer_curves();
-        const result = JSON.parse(part(parts.figures));
+        return JSON.parse(part(parts.figures));
+    };
+    const curvesSays = (text, error) => {
+        curvesStatus.textContent = text;
+        curvesStatus.classList.toggle('error', error);
+    };
+
+    // A family goes into the address compressed (the browser's deflate, in base64url) while it
+    // stays within what any browser and mail program keeps of a link; a larger one is named
+    // there with its checksum, and the page asks for the file again.
+    const kMostCurvesData = 32 * 1024;
+    const kMostCurvesBytes = 16 * 1024 * 1024;
+    const streamBytes = async (stream, most) => {
+        const chunks = [];
+        let size = 0;
+        const reader = stream.getReader();
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done)
+                break;
+            size += value.length;
+            if (size > most) {
+                await reader.cancel();
+                throw new RangeError('too large');
+            }
+            chunks.push(value);
+        }
+        const bytes = new Uint8Array(size);
+        let at = 0;
+        for (const chunk of chunks) {
+            bytes.set(chunk, at);
+            at += chunk.length;
+        }
+        return bytes;
+    };
+    const pack = async (bytes) => {
+        const packed = await streamBytes(new Blob([bytes]).stream()
+            .pipeThrough(new CompressionStream('deflate-raw')), Infinity);
+        let binary = '';
+        for (let i = 0; i < packed.length; i += 0x8000)
+            binary += String.fromCharCode(...packed.subarray(i, i + 0x8000));
+        return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    };
+    const unpack = async (text) => {
+        const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+        const packed = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+        return streamBytes(new Blob([packed]).stream()
+            .pipeThrough(new DecompressionStream('deflate-raw')), kMostCurvesBytes);
+    };
+    // FNV-1a over the file's bytes: tells one file from another of the same name.
+    const checksum = (bytes) => {
+        let hash = 0x811c9dc5;
+        for (const byte of bytes)
+            hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+        return hash.toString(16).padStart(8, '0');
+    };
+
+    const openCurves = async (file) => {
+        const bytes = new Uint8Array(await readText(file));
+        const result = loadCurves(file.name, bytes);
         if (result.error) {
-            curvesStatus.textContent = result.error;
-            curvesStatus.classList.add('error');
+            curvesSays(result.error, true);
             return;
         }
-        curvesStatus.classList.remove('error');
-        curvesStatus.textContent = `${file.name}: кривых ${result.curves}`;
-        curvesName = file.name;
+        curvesLoading = true;
+        let data = null;
+        try {
+            data = await pack(bytes);
+        } catch (error) {
+            data = null;
+        }
+        curvesLoading = false;
+        if (data !== null && data.length > kMostCurvesData)
+            data = null;
+        curves = { name: file.name, data, sum: data ? null : checksum(bytes), loaded: true };
+        curvesSays(`${file.name}: кривых ${result.curves}`, false);
         choose('source', 'curves');
         arrange();
+        schedule();
+    };
+
+    // The family an address names: taken from the address, or kept when the module holds it
+    // already; otherwise the page says what to do and designs nothing on it.
+    const restoreCurves = async (s) => {
+        if (s.curves === undefined || s.curves === '')
+            return;
+        const wanted = { name: s.curves, data: s.curves_data || null, sum: s.curves_sum || null };
+        // A project names its file alone, as the companion reads it: the one opened here is it.
+        const same = wanted.data ? curves.data === wanted.data
+            : wanted.sum ? curves.sum === wanted.sum : true;
+        if (curves.loaded && curves.name === wanted.name && same)
+            return;
+        curves = { ...wanted, loaded: false };
+        if (!wanted.data) {
+            const again = 'откройте его снова (кнопкой выбора файла выше или перетащив на этот раздел)';
+            curvesSays(wanted.sum
+                ? `Файл характеристик «${wanted.name}» слишком велик, чтобы храниться в адресе: ${again}.`
+                : `Проект рассчитан по файлу характеристик «${wanted.name}»: ${again}.`, true);
+            return;
+        }
+        curvesLoading = true;
+        root.designerDrawn = false;
+        let bytes = null;
+        try {
+            bytes = await unpack(wanted.data);
+        } catch (error) {
+            bytes = null;
+        }
+        curvesLoading = false;
+        const result = bytes ? loadCurves(wanted.name, bytes) : { error: '' };
+        if (result.error !== undefined) {
+            curvesSays(result.error || `Файл характеристик «${wanted.name}» в адресе повреждён: откройте этот файл снова.`, true);
+        } else {
+            curves = { ...wanted, loaded: true };
+            curvesSays(`${wanted.name}: кривых ${result.curves} (из адреса страницы)`, false);
+        }
         schedule();
     };
 
