@@ -270,6 +270,13 @@ class Companion(DesignerTest):
                 self.assertEqual(self.result(), dragged)
                 self.assertEqual(self.pictures(), pictures)
 
+    def test_a_print_holds_both_sweeps_drawn(self):
+        self.open(fragment(LIBRARY_CASES[0]))
+        self.js("dispatchEvent(new Event('beforeprint'))")
+        drawn = self.js("return [...document.querySelectorAll('#designer [role=tabpanel]')]"
+                        ".map(p => p.querySelector('.designer-picture svg') !== null)")
+        self.assertEqual(drawn, [True, True])
+
     def test_each_picture_shown_is_its_text_with_clips_of_its_own(self):
         self.open(fragment(LIBRARY_CASES[-1]))
         self.driver.find_element(By.ID, "designer-tab-bias").click()

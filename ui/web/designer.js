@@ -210,6 +210,12 @@
             window.print();
         });
         addEventListener('afterprint', () => document.documentElement.classList.remove('printing-designer'));
+        // The print shows both tabs' pictures: the one out of sight is made and drawn now.
+        addEventListener('beforeprint', () => {
+            finish();
+            for (const place of Object.values(sweepPictures))
+                drawSvg(place);
+        });
         const open = make('button', { type: 'button', id: 'designer-open', text: 'Открыть проект' });
         open.addEventListener('click', () => projectInput.click());
         sweepPictures = {};
@@ -404,7 +410,7 @@
     };
     const reader = document.createElement('template');
     const drawSvg = (place) => {
-        if (place.svgDrawn)
+        if (place.svgDrawn || !place.svgText)
             return;
         place.svgDrawn = true;
         reader.innerHTML = place.svgText.replace(/^<\?xml[^>]*\?>\s*/, '');
