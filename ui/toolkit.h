@@ -1,8 +1,9 @@
 #pragma once
 // The window toolkit as the windows see it: windows built from layout tables in twips and the
 // handful of operations their handlers use (Show, Hide, End, Text, Caption, ListIndex, Click,
-// the rows of a list, closing by the frame, the warning box). No toolkit header appears here;
-// each backend (ui/qt, ui/win32) implements these declarations for its platform.
+// the rows of a list, closing by the frame, the warning box, the pass just shown). No toolkit
+// header appears here; each backend (ui/qt, ui/win32, ui/web) implements these declarations for
+// its platform.
 
 #include <cstdint>
 #include <functional>
