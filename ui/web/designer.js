@@ -481,8 +481,8 @@
         if (root.designerProfile)
             root.designerProfile.push([designed - start, performance.now() - designed]);
     };
-    // What a change left for later: the address (a history entry per slider step would cost
-    // more than the design) and the sweep out of sight.
+    // What a change left for later: the address (rewritten at every slider step, it would cost
+    // as much as the design) and the sweep out of sight.
     const finish = () => {
         if (!later || pending)
             return;
