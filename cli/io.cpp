@@ -362,6 +362,19 @@ bool LineReader::MakeRoom() {
     return true;
 }
 
+std::string_view LineReader::TakeWholeLines(std::size_t most) {
+    if (at_start_ || skipping_)
+        return {};
+    // From the end: the last line feed is within a line's length of it.
+    const std::string_view held(buffer_.get() + begin_, std::min(most, end_ - begin_));
+    const std::size_t feed = held.rfind('\n');
+    if (feed == std::string_view::npos)
+        return {};
+    begin_ += feed + 1;
+    scanned_ = 0;
+    return held.substr(0, feed + 1);
+}
+
 std::optional<InputLine> LineReader::Next() {
     for (;;) {
         if (at_start_) {

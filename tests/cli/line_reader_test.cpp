@@ -1,12 +1,15 @@
 // The batch's line reader however its input arrives: whole, split in two at every byte, one byte
-// at a time, and in random packets, it must give the same lines, so that no boundary is special.
+// at a time, and in random packets, a line at a time or in bulk, it must give the same lines, so
+// that no boundary is special.
 
 #include <gtest/gtest.h>
 
 #include "tests/test_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -81,6 +84,30 @@ std::vector<std::string> ReadLines(std::string_view text, std::vector<std::size_
     return lines;
 }
 
+// The same, each line followed by the whole lines the reader holds beside it, at most most bytes
+// of them, as the threaded batch takes them.
+std::vector<std::string> ReadLinesInBulk(std::string_view text, std::vector<std::size_t> pieces,
+                                         std::size_t most) {
+    PacketSource source(text, std::move(pieces));
+    harmcalc::cli::Output out(false);
+    harmcalc::cli::LineReader reader(source, out);
+    std::vector<std::string> lines;
+    while (const auto line = reader.Next()) {
+        EXPECT_TRUE(line->held);
+        lines.emplace_back(line->text);
+        std::string_view taken = reader.TakeWholeLines(most);
+        EXPECT_LE(taken.size(), most);
+        EXPECT_TRUE(taken.empty() || taken.back() == '\n');
+        while (!taken.empty()) {
+            const std::size_t feed = taken.find('\n');
+            lines.emplace_back(taken.substr(0, feed));
+            taken.remove_prefix(feed + 1);
+        }
+    }
+    EXPECT_EQ(reader.Error(), 0);
+    return lines;
+}
+
 std::string ManyShortLines() {
     std::string text;
     for (int i = 0; i < 20000; ++i)
@@ -114,7 +141,15 @@ TEST_P(SplitReads, GiveTheSameLines) {
         for (std::size_t total = 0; total < input.size(); total += pieces.back())
             pieces.push_back(size(random));
         EXPECT_EQ(ReadLines(input, pieces), expected) << "random run " << run;
+        // Taken in bulk: all that is held, nothing, less than a line, or a few lines' worth.
+        constexpr std::array<std::size_t, 5> kMost = {SIZE_MAX, 0, 1, 20, 1000};
+        const std::size_t most = kMost[static_cast<std::size_t>(run) % kMost.size()];
+        EXPECT_EQ(ReadLinesInBulk(input, pieces, most), expected)
+            << "random run " << run << " in bulk of at most " << most;
     }
+    EXPECT_EQ(ReadLinesInBulk(input, {}, SIZE_MAX), expected) << "whole, in bulk";
+    EXPECT_EQ(ReadLinesInBulk(input, std::vector<std::size_t>(input.size(), 1), SIZE_MAX), expected)
+        << "one byte at a time, in bulk";
 }
 
 INSTANTIATE_TEST_SUITE_P(
