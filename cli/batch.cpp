@@ -284,8 +284,14 @@ std::uint32_t CountLineFeeds(std::string_view text) {
     return total;
 }
 
-// Lines of one input, in order, and once a worker has been through them their answers.
-struct Block {
+// Two cache lines, as the prefetchers of x86 fetch them in pairs.
+constexpr std::size_t kApart = 128;
+
+// Lines of one input, in order, and once a worker has been through them their answers. Each on
+// cache lines of its own: a worker updates its block's answers at every line, and blocks made
+// one after another would otherwise share lines between the workers answering them, which then
+// pass those lines back and forth at every line.
+struct alignas(kApart) Block {
     std::uint64_t first_number = 0;      // the number of the block's first line, less one
     std::string lines;                   // each line with its line feed
     std::vector<std::uint32_t> dropped;  // lines too long to hold, by index; empty in lines
