@@ -51,21 +51,21 @@ std::string_view KindWord(Kind kind) {
 
 CaseFields SplitLine(std::string_view line) {
     CaseFields fields;
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    const auto next_field = [&] {
-        const auto* tab =
-            static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
-        const char* const field_end = tab != nullptr ? tab : end;
-        const std::string_view field(p, static_cast<std::size_t>(field_end - p));
-        p = tab != nullptr ? tab + 1 : nullptr;
-        return field;
-    };
-    fields.kind = next_field();
-    while (p != nullptr) {
-        const std::string_view field = next_field();
+    // A byte at a time: a case's fields are a few bytes each, shorter than a call of memchr takes
+    // to set up, and a batch cuts every line.
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin;
+    while (p != end && *p != '\t')
+        ++p;
+    fields.kind = std::string_view(begin, static_cast<std::size_t>(p - begin));
+    while (p != end) {
+        const char* const field = ++p;
+        while (p != end && *p != '\t')
+            ++p;
         if (fields.value_count < kMaxValues)
-            fields.kept[fields.value_count] = field;
+            fields.kept[fields.value_count] =
+                std::string_view(field, static_cast<std::size_t>(p - field));
         ++fields.value_count;
     }
     return fields;

@@ -1,6 +1,6 @@
 // The batch's line reader however its input arrives: whole, split in two at every byte, one byte
 // at a time, and in random packets, a line at a time or in bulk, it must give the same lines, so
-// that no boundary is special.
+// that no boundary is special; and the fields it cuts each line into.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/case.h"
 #include "cli/io.h"
 #include "tests/cli/batch_table.h"
 
@@ -167,6 +168,40 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LongLineAmongShortOnes", kBatchTable + "\nse\t" + std::string(200000, ' ') +
                                                 "100\t75\t50\t27\t5\n" + kBatchTable},
         SplitCase{"ManyShortLines", ManyShortLines()}),
+    harmcalc::testing_support::ByName());
+
+// Each line is then cut at its tabs: every tab starts a field, empty ones included, and fields
+// beyond a case's five are counted, not kept.
+struct FieldsCase {
+    std::string name;
+    std::string line;
+    std::vector<std::string> fields;  // the kind, then the values kept
+    std::size_t value_count;
+};
+
+class LineFields : public ::testing::TestWithParam<FieldsCase> {};
+
+TEST_P(LineFields, AreCutAtEveryTab) {
+    const FieldsCase& c = GetParam();
+    const harmcalc::cli::CaseFields fields = harmcalc::cli::SplitLine(c.line);
+    std::vector<std::string> got = {std::string(fields.kind)};
+    for (const std::string_view value : fields.Values())
+        got.emplace_back(value);
+    EXPECT_EQ(got, c.fields);
+    EXPECT_EQ(fields.value_count, c.value_count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliLineReader, LineFields,
+    ::testing::Values(
+        FieldsCase{"Empty", "", {""}, 0}, FieldsCase{"KindAlone", "se", {"se"}, 0},
+        FieldsCase{"Case", "se\t100\t75\t50\t27\t5", {"se", "100", "75", "50", "27", "5"}, 5},
+        FieldsCase{"TrailingTab", "pp\t120\t75\t40\t", {"pp", "120", "75", "40", ""}, 4},
+        FieldsCase{"TabsOnly", "\t\t", {"", "", ""}, 2},
+        FieldsCase{"EmptyFieldsBetween", "se\t\t1\t\t2", {"se", "", "1", "", "2"}, 4},
+        FieldsCase{"SpacesStayInFields", "se \t 1 ", {"se ", " 1 "}, 1},
+        FieldsCase{
+            "MoreThanFiveValues", "se\t1\t2\t3\t4\t5\t6\t7", {"se", "1", "2", "3", "4", "5"}, 7}),
     harmcalc::testing_support::ByName());
 
 }  // namespace
