@@ -99,8 +99,9 @@ std::string_view NumericLocaleName() {
 
 // A name of the C locale, whose decimal point is the full stop, so that nothing need be loaded:
 // the C library keeps C and POSIX itself, but C.UTF-8 is a folder of the system's locales, and
-// loading it costs a single call of the companion a third of its time (the archive, the alias
-// file, the codeset table). Under a LOCPATH of the user's, a locale of that name may be another.
+// loading it (the archive searched first, the alias file, the codeset table) doubles what a
+// single call of the companion executes. Under a LOCPATH of the user's, a locale of that name
+// may be another.
 bool IsCLocaleName(std::string_view name) {
     if (name == "C" || name == "POSIX")
         return true;
