@@ -104,12 +104,13 @@ class InputFile final : public ByteSource {
     [[nodiscard]] bool MayWait() const override;
 
   private:
-    InputFile(int fd, bool owned, bool closed, int error)
-        : fd_(fd), owned_(owned), closed_(closed), error_(error) {}
+    InputFile(int fd, bool owned, bool closed, int error);
     int fd_ = -1;
     bool owned_ = false;
     bool closed_ = false;
     int error_ = 0;
+    // A regular file, which never waits: told once, rather than asked before every read.
+    bool regular_ = false;
 };
 
 // One line of an input, without its line feed; or, when it was too long to hold in memory, no
