@@ -37,12 +37,17 @@ cases=$work/cases.tsv
 mawk -v seed="$seed" -v lines="$lines" -f bench/throughput/cases.awk >"$cases"
 echo "cases: $lines lines, $(wc -c <"$cases") bytes, md5 $(md5sum <"$cases" | cut -d' ' -f1)"
 
-# Best of the runs: the least disturbed by the rest of the machine. Prints seconds and KiB.
+# Best of the runs: the least disturbed by the rest of the machine. Prints seconds and KiB. The
+# wall clock is bash's, in microseconds, around /usr/bin/time (which costs every program the
+# same): time's own counts hundredths, a fifth of the threaded target.
 measure() {
-    local best='' memory=0 run seconds kib
+    local best='' memory=0 run seconds kib start end
     for ((run = 0; run < runs; run++)); do
-        /usr/bin/time -f '%e %M' -o "$work/time" "$@" <"$cases" >"$work/out"
-        read -r seconds kib <"$work/time"
+        start=$EPOCHREALTIME
+        /usr/bin/time -f '%M' -o "$work/time" "$@" <"$cases" >"$work/out"
+        end=$EPOCHREALTIME
+        kib=$(tail -n 1 "$work/time")
+        seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')
         if [[ -z $best ]] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
             best=$seconds
         fi

@@ -260,8 +260,38 @@ bool RunInput(InputFile& input, std::string_view name, const BatchOptions& optio
 constexpr std::size_t kBlockBytes = std::size_t{256} * 1024;
 constexpr std::size_t kJsonBlockBytes = kBlockBytes / 16;
 
-// Lines of one input, in order, and once a worker has been through them their answers.
-struct Block {
+// The line feeds in text. Sixteen counts of a byte each, for as many rounds as a byte holds,
+// which the compiler keeps in one vector register: the reading thread counts every line of a
+// threaded batch, and a count widened at each byte would take it a third of a worker's time.
+std::uint32_t CountLineFeeds(std::string_view text) {
+    constexpr std::size_t kLanes = 16;
+    constexpr std::size_t kMostRounds = 255;
+    std::uint32_t total = 0;
+    while (text.size() >= kLanes) {
+        const std::size_t rounds = std::min(text.size() / kLanes, kMostRounds);
+        std::array<unsigned char, kLanes> lanes{};
+        for (std::size_t round = 0; round < rounds; ++round) {
+            for (std::size_t lane = 0; lane < kLanes; ++lane)
+                lanes[lane] = static_cast<unsigned char>(
+                    lanes[lane] + (text[round * kLanes + lane] == '\n' ? 1 : 0));
+        }
+        for (const unsigned char count : lanes)
+            total += count;
+        text.remove_prefix(rounds * kLanes);
+    }
+    for (const char c : text)
+        total += c == '\n' ? 1 : 0;
+    return total;
+}
+
+// Two cache lines, as the prefetchers of x86 fetch them in pairs.
+constexpr std::size_t kApart = 128;
+
+// Lines of one input, in order, and once a worker has been through them their answers. Each on
+// cache lines of its own: a worker updates its block's answers at every line, and blocks made
+// one after another would otherwise share lines between the workers answering them, which then
+// pass those lines back and forth at every line.
+struct alignas(kApart) Block {
     std::uint64_t first_number = 0;      // the number of the block's first line, less one
     std::string lines;                   // each line with its line feed
     std::vector<std::uint32_t> dropped;  // lines too long to hold, by index; empty in lines
@@ -566,6 +596,16 @@ bool RunInputOnThreads(InputFile& input, std::string_view name, BatchOptions opt
             continue;
         }
         ++block->count;
+        // The whole lines the reader holds beside it go in at once, into room the block has
+        // already: the workers look for their line feeds, and this thread only counts them.
+        const std::size_t room = std::min(store.BlockBytes(), block->lines.capacity());
+        if (block->lines.size() < room) {
+            const std::string_view more = reader.TakeWholeLines(room - block->lines.size());
+            block->lines.append(more);
+            const std::uint32_t count = CountLineFeeds(more);
+            block->count += count;
+            number += count;
+        }
         if (block->lines.size() >= store.BlockBytes())
             submit(false);
         if (out.Failed())

@@ -16,14 +16,24 @@ constexpr std::size_t kPushPullValues = 3;
 constexpr std::array<std::string_view, kSingleEndedValues> kValueNames = {"IAMAX", "IA1", "IA0",
                                                                           "IA2", "IAMIN"};
 
+constexpr bool RowsAreNamedByTheirNumbers() {
+    constexpr std::array<std::string_view, 10> kNumbers = {"1", "2", "3", "4", "5",
+                                                           "6", "7", "8", "9", "10"};
+    return kAsymmetryRows == kNumbers;
+}
+
 // The list row of a row field, -1 for an empty one, nullopt when it is no row of the list.
 std::optional<std::int16_t> RowIndex(std::string_view field) {
     if (field.empty())
         return std::int16_t{-1};
-    const auto row = std::find(kAsymmetryRows.begin(), kAsymmetryRows.end(), field);
-    if (row == kAsymmetryRows.end())
-        return std::nullopt;
-    return static_cast<std::int16_t>(row - kAsymmetryRows.begin());
+    // The rows are named by their numbers, so the name is read as one rather than compared with
+    // each row's in turn: a batch reads a row on every push-pull line.
+    static_assert(RowsAreNamedByTheirNumbers());
+    if (field.size() == 1 && field[0] >= '1' && field[0] <= '9')
+        return static_cast<std::int16_t>(field[0] - '1');
+    if (field.size() == 2 && field[0] == '1' && field[1] == '0')
+        return std::int16_t{9};
+    return std::nullopt;
 }
 
 // The first value that is not strictly a number, named, or an empty text when all are.
@@ -38,9 +48,12 @@ std::string StrictError(std::span<const std::string_view> values) {
 }  // namespace
 
 std::optional<Kind> KindOf(std::string_view word) {
-    if (word == "se")
+    // Byte by byte: compared as views, each word costs a call of memcmp, on every batch line.
+    if (word.size() != 2)
+        return std::nullopt;
+    if (word[0] == 's' && word[1] == 'e')
         return Kind::SingleEnded;
-    if (word == "pp")
+    if (word[0] == 'p' && word[1] == 'p')
         return Kind::PushPull;
     return std::nullopt;
 }
@@ -51,21 +64,21 @@ std::string_view KindWord(Kind kind) {
 
 CaseFields SplitLine(std::string_view line) {
     CaseFields fields;
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    const auto next_field = [&] {
-        const auto* tab =
-            static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
-        const char* const field_end = tab != nullptr ? tab : end;
-        const std::string_view field(p, static_cast<std::size_t>(field_end - p));
-        p = tab != nullptr ? tab + 1 : nullptr;
-        return field;
-    };
-    fields.kind = next_field();
-    while (p != nullptr) {
-        const std::string_view field = next_field();
+    // A byte at a time: a case's fields are a few bytes each, shorter than a call of memchr takes
+    // to set up, and a batch cuts every line.
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin;
+    while (p != end && *p != '\t')
+        ++p;
+    fields.kind = std::string_view(begin, static_cast<std::size_t>(p - begin));
+    while (p != end) {
+        const char* const field = ++p;
+        while (p != end && *p != '\t')
+            ++p;
         if (fields.value_count < kMaxValues)
-            fields.kept[fields.value_count] = field;
+            fields.kept[fields.value_count] =
+                std::string_view(field, static_cast<std::size_t>(p - field));
         ++fields.value_count;
     }
     return fields;

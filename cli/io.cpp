@@ -263,11 +263,20 @@ InputFile InputFile::Open(const std::string& path) {
     return InputFile(fd, fd >= 0, false, fd >= 0 ? 0 : errno);
 }
 
+InputFile::InputFile(int fd, bool owned, bool closed, int error)
+    : fd_(fd), owned_(owned), closed_(closed), error_(error) {
+#ifndef _WIN32
+    struct stat status {};
+    regular_ = fd_ >= 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       owned_(std::exchange(other.owned_, false)),
       closed_(other.closed_),
-      error_(other.error_) {}
+      error_(other.error_),
+      regular_(other.regular_) {}
 
 InputFile::~InputFile() {
     if (owned_) {
@@ -312,7 +321,7 @@ bool InputFile::MayWait() const {
 }
 #else
 bool InputFile::MayWait() const {
-    if (closed_)
+    if (closed_ || regular_)
         return false;
     pollfd ready{fd_, POLLIN, 0};
     int count = 0;
@@ -360,6 +369,19 @@ bool LineReader::MakeRoom() {
     buffer_.reset(moved);
     size_ = grown;
     return true;
+}
+
+std::string_view LineReader::TakeWholeLines(std::size_t most) {
+    if (at_start_ || skipping_)
+        return {};
+    // From the end: the last line feed is within a line's length of it.
+    const std::string_view held(buffer_.get() + begin_, std::min(most, end_ - begin_));
+    const std::size_t feed = held.rfind('\n');
+    if (feed == std::string_view::npos)
+        return {};
+    begin_ += feed + 1;
+    scanned_ = 0;
+    return held.substr(0, feed + 1);
 }
 
 std::optional<InputLine> LineReader::Next() {

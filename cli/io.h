@@ -104,12 +104,13 @@ class InputFile final : public ByteSource {
     [[nodiscard]] bool MayWait() const override;
 
   private:
-    InputFile(int fd, bool owned, bool closed, int error)
-        : fd_(fd), owned_(owned), closed_(closed), error_(error) {}
+    InputFile(int fd, bool owned, bool closed, int error);
     int fd_ = -1;
     bool owned_ = false;
     bool closed_ = false;
     int error_ = 0;
+    // A regular file, which never waits: told once, rather than asked before every read.
+    bool regular_ = false;
 };
 
 // One line of an input, without its line feed; or, when it was too long to hold in memory, no
@@ -130,6 +131,11 @@ class LineReader {
     // The next line, valid until the next call; nullopt at the end of the input or on a read
     // failure (then Error() is set and an unfinished last line is dropped).
     [[nodiscard]] std::optional<InputLine> Next();
+    // After Next() has given a line: the whole lines already read that follow it, as one text of
+    // at most most bytes, each line with its line feed, valid until the next call; empty when
+    // none fits. Never reads, so an input that may wait is never waited on here. For a reader
+    // that hands lines on in bulk and would otherwise look for each line feed twice.
+    [[nodiscard]] std::string_view TakeWholeLines(std::size_t most);
     [[nodiscard]] int Error() const { return input_.Error(); }
 
   private:

@@ -9,6 +9,7 @@
 #include <locale.h>
 #endif
 
+#include <cstdlib>
 #include <optional>
 
 #include "common/utf8.h"
@@ -83,7 +84,38 @@ std::string SystemDecimalSeparator() {
 
 #else
 
+namespace {
+
+// The name setlocale(LC_NUMERIC, "") takes: the first of LC_ALL, LC_NUMERIC and LANG that is set
+// and not empty; none means the C locale.
+std::string_view NumericLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return value;
+    }
+    return "C";
+}
+
+// A name of the C locale, whose decimal point is the full stop, so that nothing need be loaded:
+// the C library keeps C and POSIX itself, but C.UTF-8 is a folder of the system's locales, and
+// loading it (the archive searched first, the alias file, the codeset table) doubles what a
+// single call of the companion executes. Under a LOCPATH of the user's, a locale of that name
+// may be another.
+bool IsCLocaleName(std::string_view name) {
+    if (name == "C" || name == "POSIX")
+        return true;
+    if (name != "C.UTF-8" && name != "C.utf8")
+        return false;
+    const char* path = std::getenv("LOCPATH");
+    return path == nullptr || *path == '\0';
+}
+
+}  // namespace
+
 std::string SystemDecimalSeparator() {
+    if (IsCLocaleName(NumericLocaleName()))
+        return std::string(kFullStop);
     // The numeric category alone, and put back at once: the process's locale stays as it was
     // (the C locale in the companion), so nothing else starts reading or writing numbers another
     // way. (newlocale() would not touch it at all, but glibc leaks its LOCPATH list.)

@@ -42,12 +42,14 @@ void CalculationWindow::ShowPass(const Ordinates& ordinates) {
     const PassReport pass = WritePass(
         ordinates, separator, room.data(), '\t',
         [&](std::size_t i, std::string_view text) { SetCaption(*result_labels_[i], text); });
-    if (pass.status == PassStatus::Shown)
-        return;
-    // No partial result: a stale one beside a warning would mislead.
-    for (Label* label : result_labels_)
-        SetCaption(*label, {});
-    Warn(*this, pass.status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
+    if (pass.status != PassStatus::Shown) {
+        // No partial result: a stale one beside a warning would mislead.
+        for (Label* label : result_labels_)
+            SetCaption(*label, {});
+    }
+    PassShown(*this, pass);
+    if (pass.status != PassStatus::Shown)
+        Warn(*this, pass.status == PassStatus::Undefined ? kUndefinedMessage : kOutOfRangeMessage);
 }
 
 }  // namespace harmcalc::ui

@@ -1,8 +1,9 @@
 #pragma once
 // The window toolkit as the windows see it: windows built from layout tables in twips and the
 // handful of operations their handlers use (Show, Hide, End, Text, Caption, ListIndex, Click,
-// the rows of a list, closing by the frame, the warning box). No toolkit header appears here;
-// each backend (ui/qt, ui/win32) implements these declarations for its platform.
+// the rows of a list, closing by the frame, the warning box, the pass just shown). No toolkit
+// header appears here; each backend (ui/qt, ui/win32, ui/web) implements these declarations for
+// its platform.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace harmcalc {
+struct PassReport;  // calc/pass.h
+}  // namespace harmcalc
 
 namespace harmcalc::ui {
 
@@ -135,6 +140,11 @@ void SetWarningSink(WarningSink sink);
 void Warn(Form& parent, std::string_view text);
 // The backend's modal warning box, the default sink.
 void ShowWarningBox(Form& parent, std::string_view title, std::string_view text);
+// A calculation window's pass, handed over once its results are shown or cleared: a backend
+// that shows more of the stage than the four results (the page's view below the window) draws
+// it from this analysis and makes none of its own. The others take no notice. The report's
+// texts live only during the call.
+void PassShown(Form& form, const PassReport& pass);
 // The decimal separator of the user's regional settings, looked up once and again only when they
 // change.
 [[nodiscard]] std::string_view RegionalDecimalSeparator();

@@ -1,17 +1,21 @@
 // The batch's line reader however its input arrives: whole, split in two at every byte, one byte
-// at a time, and in random packets, it must give the same lines, so that no boundary is special.
+// at a time, and in random packets, a line at a time or in bulk, it must give the same lines, so
+// that no boundary is special; and the fields it cuts each line into.
 
 #include <gtest/gtest.h>
 
 #include "tests/test_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/case.h"
 #include "cli/io.h"
 #include "tests/cli/batch_table.h"
 
@@ -81,6 +85,30 @@ std::vector<std::string> ReadLines(std::string_view text, std::vector<std::size_
     return lines;
 }
 
+// The same, each line followed by the whole lines the reader holds beside it, at most most bytes
+// of them, as the threaded batch takes them.
+std::vector<std::string> ReadLinesInBulk(std::string_view text, std::vector<std::size_t> pieces,
+                                         std::size_t most) {
+    PacketSource source(text, std::move(pieces));
+    harmcalc::cli::Output out(false);
+    harmcalc::cli::LineReader reader(source, out);
+    std::vector<std::string> lines;
+    while (const auto line = reader.Next()) {
+        EXPECT_TRUE(line->held);
+        lines.emplace_back(line->text);
+        std::string_view taken = reader.TakeWholeLines(most);
+        EXPECT_LE(taken.size(), most);
+        EXPECT_TRUE(taken.empty() || taken.back() == '\n');
+        while (!taken.empty()) {
+            const std::size_t feed = taken.find('\n');
+            lines.emplace_back(taken.substr(0, feed));
+            taken.remove_prefix(feed + 1);
+        }
+    }
+    EXPECT_EQ(reader.Error(), 0);
+    return lines;
+}
+
 std::string ManyShortLines() {
     std::string text;
     for (int i = 0; i < 20000; ++i)
@@ -114,7 +142,15 @@ TEST_P(SplitReads, GiveTheSameLines) {
         for (std::size_t total = 0; total < input.size(); total += pieces.back())
             pieces.push_back(size(random));
         EXPECT_EQ(ReadLines(input, pieces), expected) << "random run " << run;
+        // Taken in bulk: all that is held, nothing, less than a line, or a few lines' worth.
+        constexpr std::array<std::size_t, 5> kMost = {SIZE_MAX, 0, 1, 20, 1000};
+        const std::size_t most = kMost[static_cast<std::size_t>(run) % kMost.size()];
+        EXPECT_EQ(ReadLinesInBulk(input, pieces, most), expected)
+            << "random run " << run << " in bulk of at most " << most;
     }
+    EXPECT_EQ(ReadLinesInBulk(input, {}, SIZE_MAX), expected) << "whole, in bulk";
+    EXPECT_EQ(ReadLinesInBulk(input, std::vector<std::size_t>(input.size(), 1), SIZE_MAX), expected)
+        << "one byte at a time, in bulk";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,6 +168,40 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LongLineAmongShortOnes", kBatchTable + "\nse\t" + std::string(200000, ' ') +
                                                 "100\t75\t50\t27\t5\n" + kBatchTable},
         SplitCase{"ManyShortLines", ManyShortLines()}),
+    harmcalc::testing_support::ByName());
+
+// Each line is then cut at its tabs: every tab starts a field, empty ones included, and fields
+// beyond a case's five are counted, not kept.
+struct FieldsCase {
+    std::string name;
+    std::string line;
+    std::vector<std::string> fields;  // the kind, then the values kept
+    std::size_t value_count;
+};
+
+class LineFields : public ::testing::TestWithParam<FieldsCase> {};
+
+TEST_P(LineFields, AreCutAtEveryTab) {
+    const FieldsCase& c = GetParam();
+    const harmcalc::cli::CaseFields fields = harmcalc::cli::SplitLine(c.line);
+    std::vector<std::string> got = {std::string(fields.kind)};
+    for (const std::string_view value : fields.Values())
+        got.emplace_back(value);
+    EXPECT_EQ(got, c.fields);
+    EXPECT_EQ(fields.value_count, c.value_count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliLineReader, LineFields,
+    ::testing::Values(
+        FieldsCase{"Empty", "", {""}, 0}, FieldsCase{"KindAlone", "se", {"se"}, 0},
+        FieldsCase{"Case", "se\t100\t75\t50\t27\t5", {"se", "100", "75", "50", "27", "5"}, 5},
+        FieldsCase{"TrailingTab", "pp\t120\t75\t40\t", {"pp", "120", "75", "40", ""}, 4},
+        FieldsCase{"TabsOnly", "\t\t", {"", "", ""}, 2},
+        FieldsCase{"EmptyFieldsBetween", "se\t\t1\t\t2", {"se", "", "1", "", "2"}, 4},
+        FieldsCase{"SpacesStayInFields", "se \t 1 ", {"se ", " 1 "}, 1},
+        FieldsCase{
+            "MoreThanFiveValues", "se\t1\t2\t3\t4\t5\t6\t7", {"se", "1", "2", "3", "4", "5"}, 7}),
     harmcalc::testing_support::ByName());
 
 }  // namespace

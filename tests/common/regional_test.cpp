@@ -22,6 +22,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #endif
 
 namespace {
@@ -143,7 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsRow{"RussianNumericOverEnglishLang", nullptr, "ru_RU.UTF-8", "en_US.UTF-8", ","},
         SettingsRow{"EnglishAllOverRussianNumeric", "en_US.UTF-8", "ru_RU.UTF-8", nullptr, "."},
         // A locale the system lacks is the C locale, as for any program of the C library.
-        SettingsRow{"MissingLocale", "xx_YY.UTF-8", nullptr, "ru_RU.UTF-8", "."}),
+        SettingsRow{"MissingLocale", "xx_YY.UTF-8", nullptr, "ru_RU.UTF-8", "."},
+        // The names of the C locale are answered without loading it, in the same order.
+        SettingsRow{"PosixAll", "POSIX", nullptr, nullptr, "."},
+        SettingsRow{"CUtf8All", "C.UTF-8", nullptr, nullptr, "."},
+        SettingsRow{"CUtf8LowerCaseAll", "C.utf8", nullptr, nullptr, "."},
+        SettingsRow{"CUtf8AllOverRussianNumeric", "C.UTF-8", "ru_RU.UTF-8", nullptr, "."},
+        SettingsRow{"CUtf8NumericOverRussianLang", nullptr, "C.UTF-8", "ru_RU.UTF-8", "."},
+        SettingsRow{"RussianAllOverCNumeric", "ru_RU.UTF-8", "C", nullptr, ","},
+        SettingsRow{"RussianNumericOverCLang", nullptr, "ru_RU.UTF-8", "C.UTF-8", ","},
+        SettingsRow{"EmptyAllFallsToRussianNumeric", "", "ru_RU.UTF-8", "C.UTF-8", ","},
+        SettingsRow{"EmptyAllAndNumericFallToRussianLang", "", "", "ru_RU.UTF-8", ","},
+        SettingsRow{"AllEmpty", "", "", "", "."}),
     harmcalc::testing_support::ByName{});
 
 TEST(SystemDecimalSeparator, LeavesTheProcessLocaleAlone) {
@@ -176,7 +188,9 @@ class GeneratedLocale {
   public:
     // A folder of each row's own: the C library keeps a locale it has loaded by its folder and
     // name, so a second row in the same folder would read the first row's separator.
-    GeneratedLocale(const std::string& row, const std::string& decimal_point) {
+    GeneratedLocale(const std::string& row, const std::string& decimal_point,
+                    std::string name = kName)
+        : name_(std::move(name)) {
         dir_ = std::filesystem::temp_directory_path() /
                ("harmcalc-regional-test-" + std::to_string(::getpid()) + "-" + row);
         std::filesystem::create_directories(dir_);
@@ -185,9 +199,9 @@ class GeneratedLocale {
                               << "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
         // Only LC_NUMERIC is defined, so localedef warns of the others; -c writes it all the same.
         const std::string command = "localedef -c -i '" + source.string() + "' -f UTF-8 '" +
-                                    (dir_ / kName).string() + "' >/dev/null 2>&1";
+                                    (dir_ / name_).string() + "' >/dev/null 2>&1";
         static_cast<void>(std::system(command.c_str()));
-        made_ = std::filesystem::exists(dir_ / kName / "LC_NUMERIC");
+        made_ = std::filesystem::exists(dir_ / name_ / "LC_NUMERIC");
     }
     GeneratedLocale(const GeneratedLocale&) = delete;
     GeneratedLocale& operator=(const GeneratedLocale&) = delete;
@@ -196,9 +210,11 @@ class GeneratedLocale {
     [[nodiscard]] bool Made() const { return made_; }
     [[nodiscard]] std::string Path() const { return dir_.string(); }
     [[nodiscard]] const std::filesystem::path& Dir() const { return dir_; }
+    [[nodiscard]] const std::string& Name() const { return name_; }
     static constexpr const char* kName = "xx_XX.UTF-8";
 
   private:
+    std::string name_;
     std::filesystem::path dir_;
     bool made_ = false;
 };
@@ -221,8 +237,8 @@ CompanionRun RunCompanion(const GeneratedLocale& locale, const std::string& args
     const auto in = locale.Dir() / "in", out = locale.Dir() / "out";
     std::ofstream(in, std::ios::binary) << input;
     const std::string command = "env -u LANG -u LC_NUMERIC LOCPATH='" + locale.Path() +
-                                "' LC_ALL=" + GeneratedLocale::kName + " '" HARMCALC_CLI_PATH "' " +
-                                args + " <'" + in.string() + "' >'" + out.string() + "'";
+                                "' LC_ALL=" + locale.Name() + " '" HARMCALC_CLI_PATH "' " + args +
+                                " <'" + in.string() + "' >'" + out.string() + "'";
     CompanionRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -277,6 +293,22 @@ INSTANTIATE_TEST_SUITE_P(Separators, GeneratedLocaleTest,
                                            LocaleRow{"LineFeed", "<U000A>", "\n", "."},
                                            LocaleRow{"C1Control", "<U0085>", "\xC2\x85", "."}),
                          harmcalc::testing_support::ByName{});
+
+// C.UTF-8 is answered without loading only from the system's own locales: one of the user's,
+// found through LOCPATH, is read as any other.
+TEST(SystemDecimalSeparator, ReadsACUtf8LocaleOfTheUsersLocalePath) {
+    const GeneratedLocale locale("CUtf8OfTheUser", "<U002C>", "C.UTF-8");
+    ASSERT_TRUE(locale.Made()) << "localedef (Debian's locales) could not make the locale";
+    {
+        EnvironmentGuard environment;
+        environment.Set("LOCPATH", locale.Path().c_str());
+        environment.Set("LC_ALL", "C.UTF-8");
+        EXPECT_EQ(harmcalc::SystemDecimalSeparator(), ",");
+    }
+    const CompanionRun batch = RunCompanion(locale, "--batch", "se\t100\t75\t50\t27\t5\n");
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.out, "2,62\t0,35\t0,52\t2,7\n");
+}
 
 #endif
 

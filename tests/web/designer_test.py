@@ -15,6 +15,7 @@ import io  # noqa: E402
 import json  # noqa: E402
 import os  # noqa: E402
 import pathlib  # noqa: E402
+import re  # noqa: E402
 import subprocess  # noqa: E402
 import tempfile  # noqa: E402
 import unittest  # noqa: E402
@@ -60,11 +61,13 @@ def koren(ua, ug, mu=98.11, ex=1.459, kg1=1734.7, kp=754.39, kvb=119.9):
     return 0.0 if e1 <= 0 else 2 * e1 ** ex / kg1 * 1000
 
 
-def family_csv():
+def family_csv(rows=41):
+    """The family at rows anode voltages from 0 to 400 V."""
     grids = [0, -0.5, -1, -1.5, -2, -2.5, -3, -4]
     lines = ["Ua," + ",".join(str(g) for g in grids)]
-    for ua in range(0, 401, 10):
-        lines.append(f"{ua}," + ",".join(f"{koren(ua, g):.6f}" for g in grids))
+    for i in range(rows):
+        ua = 400 * i / (rows - 1)
+        lines.append(f"{ua:g}," + ",".join(f"{koren(ua, g):.6f}" for g in grids))
     return "\n".join(lines) + "\n"
 
 
@@ -248,6 +251,61 @@ class Companion(DesignerTest):
         self.driver.find_element(By.ID, "Form1-Command1").click()
         self.assertTrue(self.js("return !document.getElementById('Form2').hidden"))
 
+    def test_slider_moves_end_in_the_design_that_their_address_gives(self):
+        """The sweep out of sight and the address follow a change later than its frame: after
+        a drag they are those of the last position, as a fresh page on its address makes them."""
+        for case in (LIBRARY_CASES[0], LIBRARY_CASES[-1]):
+            with self.subTest(case=case):
+                self.open(fragment(case))
+                self.js("""
+                    const slider = document.getElementById('designer-load-slider');
+                    for (let i = 0; i < 40; ++i) {
+                        slider.value = String(Number(slider.min) + 997 * i);
+                        slider.dispatchEvent(new Event('input', { bubbles: true }));
+                    }""")
+                self.wait_drawn()
+                dragged, pictures = self.result(), self.pictures()
+                self.assertEqual(set(dragged["sweeps"]), {"load", "bias"})
+                self.open(self.js("return location.hash"))
+                self.assertEqual(self.result(), dragged)
+                self.assertEqual(self.pictures(), pictures)
+
+    def test_a_print_holds_both_sweeps_drawn(self):
+        self.open(fragment(LIBRARY_CASES[0]))
+        self.js("dispatchEvent(new Event('beforeprint'))")
+        drawn = self.js("return [...document.querySelectorAll('#designer [role=tabpanel]')]"
+                        ".map(p => p.querySelector('.designer-picture svg') !== null)")
+        self.assertEqual(drawn, [True, True])
+
+    def test_each_picture_shown_is_its_text_with_clips_of_its_own(self):
+        self.open(fragment(LIBRARY_CASES[-1]))
+        self.driver.find_element(By.ID, "designer-tab-bias").click()
+        self.wait_drawn()
+        self.driver.find_element(By.ID, "designer-tab-load").click()
+        problems = self.js("""
+            const problems = [];
+            const ids = [...document.querySelectorAll('[id]')].map(e => e.id);
+            if (new Set(ids).size !== ids.length)
+                problems.push('ids repeat');
+            const shape = (svg) => [...svg.querySelectorAll('*')]
+                .map(e => `${e.localName} ${e.getAttribute('points') || ''} ${e.childElementCount ? '' : e.textContent}`);
+            for (const place of document.querySelectorAll('#designer .designer-picture')) {
+                const shown = place.querySelector('svg');
+                const text = new DOMParser().parseFromString(place.svgText, 'image/svg+xml')
+                    .documentElement;
+                if (!shown) { problems.push('not drawn'); continue; }
+                if (JSON.stringify(shape(shown)) !== JSON.stringify(shape(text)))
+                    problems.push('not its text');
+                for (const user of shown.querySelectorAll('[clip-path]')) {
+                    const id = user.getAttribute('clip-path').match(/url\(#(.*)\)/)[1];
+                    const clip = document.getElementById(id);
+                    if (!clip || clip.closest('svg') !== shown || clip.localName !== 'clipPath')
+                        problems.push(`clip ${id} not its own`);
+                }
+            }
+            return problems;""")
+        self.assertEqual(problems, [])
+
 
 class Privacy(DesignerTest):
     def test_a_dropped_family_is_read_here_with_no_request_nothing_stored_no_error(self):
@@ -428,6 +486,46 @@ class Windows(DesignerTest):
         row = self.js("return document.getElementById('Form3-List1').selectedIndex")
         self.assertEqual(row + 1 if row >= 0 else None, design["asymmetry_percent"])
 
+    def test_the_other_window_is_reached_by_a_new_run_as_the_hint_says(self):
+        """The main window opens SE or PP once: with the other one open, or the program ended,
+        the hint says how to start again, and doing so moves the design."""
+        again = ("Чтобы начать заново, обновите страницу (F5) — проект сохранится в адресе — "
+                 "и снова нажмите «Перенести в окно {}».")
+        cases = [
+            (LIBRARY_CASES[-1], "Form1-Command1", "Form3",
+             "Окно PP открывается только из главного окна, а оно закрыто: программа уже "
+             "работает в окне SE. " + again.format("PP")),
+            (LIBRARY_CASES[0], "Form1-Command2", "Form2",
+             "Окно SE открывается только из главного окна, а оно закрыто: программа уже "
+             "работает в окне PP. " + again.format("SE")),
+            (LIBRARY_CASES[0], "Form1-Command3", "Form2",
+             "Программа завершена. " + again.format("SE")),
+        ]
+        for case, first, form, hint in cases:
+            with self.subTest(first=first, form=form):
+                self.open(fragment(case))
+                self.driver.find_element(By.ID, first).click()
+                self.driver.find_element(By.ID, "designer-transfer").click()
+                note = self.driver.find_element(By.ID, "designer-transfer-note")
+                self.assertEqual(note.get_attribute("textContent"), hint)
+                self.assertEqual(note.get_attribute("role"), "status")
+                self.assertTrue(self.js(
+                    "const f = document.getElementById(arguments[0]); return !f || f.hidden",
+                    form))
+                # As the hint says: the reload keeps the design, and the move goes through.
+                expected = self.result()
+                self.driver.refresh()
+                self.wait_drawn()
+                self.assertEqual(self.result(), expected)
+                self.driver.find_element(By.ID, "designer-transfer").click()
+                self.assertTrue(self.js(f"return !document.getElementById('{form}').hidden"))
+                self.assertEqual(self.driver.find_element(By.ID, "designer-transfer-note")
+                                 .get_attribute("textContent"), "")
+                boxes = 3 if form == "Form3" else 5
+                typed = [float(self.driver.find_element(By.ID, f"{form}-Text{n}")
+                               .get_attribute("value")) for n in range(1, boxes + 1)]
+                self.assertEqual(typed, expected["arm_ordinates" if boxes == 3 else "ordinates"])
+
     def test_an_invalid_box_is_marked_with_its_reason_and_never_read_as_zero(self):
         self.open(fragment(LIBRARY_CASES[0]))
         for text in ("4,7,1", "abc", "", "1e3k"):
@@ -466,6 +564,77 @@ class Keeping(DesignerTest):
                 "return document.getElementById('designer').designerDrawn === true"))
             self.assertEqual(other.execute_script(
                 "return document.getElementById('designer').designerResult"), expected)
+
+    def open_family(self, name, text):
+        (self.folder / name).write_text(text, encoding="utf-8")
+        self.driver.find_element(By.ID, "designer-file").send_keys(str(self.folder / name))
+        WebDriverWait(self.driver, 20).until(lambda _: (self.result() or {}).get("valve") == name)
+        self.wait_drawn()
+
+    def curves_status(self):
+        return self.driver.find_element(By.ID, "designer-curves-status").get_attribute(
+            "textContent")
+
+    def test_a_family_opened_from_a_file_comes_back_from_the_address(self):
+        name = "ecc83-family.csv"
+        self.open()
+        self.open_family(name, family_csv())
+        expected, pictures = self.result(), self.pictures()
+        self.assertNotIn("invalid", expected)
+        link = self.js("return location.href")
+        self.assertIn("curves_data=", link)
+        from_address = f"{name}: кривых 8 (из адреса страницы)"
+        self.driver.refresh()
+        self.wait_drawn()
+        self.assertEqual((self.result(), self.pictures()), (expected, pictures))
+        self.assertEqual(self.curves_status(), from_address)
+        self.driver.get("about:blank")
+        self.driver.back()
+        self.wait_drawn()
+        self.assertEqual((self.result(), self.pictures()), (expected, pictures))
+        with browser.chromium(self.language) as other:
+            other.get(link)
+            WebDriverWait(other, 20).until(lambda _: other.execute_script(
+                "return document.getElementById('designer').designerDrawn === true"))
+            self.assertEqual(other.execute_script(
+                "return document.getElementById('designer').designerResult"), expected)
+            self.assertEqual(other.execute_script(
+                "return document.getElementById('designer-curves-status').textContent"),
+                from_address)
+
+    def test_a_family_too_large_for_the_address_is_named_there_and_asked_for_again(self):
+        name = "fine-family.csv"
+        self.open()
+        self.open_family(name, family_csv(rows=4001))
+        expected = self.result()
+        self.assertNotIn("invalid", expected)
+        link = self.js("return location.href")
+        self.assertIn(f"curves={name}&curves_sum=", link)
+        self.assertNotIn("curves_data", link)
+        self.driver.refresh()
+        self.wait_drawn()
+        # No design on no family, and the page says so plainly; the address still names it.
+        self.assertEqual(self.result()["invalid"], {"curves": "Откройте файл характеристик"})
+        self.assertEqual(self.curves_status(),
+                         f"Файл характеристик «{name}» слишком велик, чтобы храниться в адресе: "
+                         "откройте его снова (кнопкой выбора файла выше или перетащив на этот "
+                         "раздел).")
+        self.assertEqual(self.js("return location.href"), link)
+        self.open_family(name, family_csv(rows=4001))
+        self.assertEqual(self.result(), expected)
+        self.assertEqual(self.js("return location.href"), link)
+
+    def test_a_damaged_family_in_the_address_gives_no_design(self):
+        design = "&supply=300&load=100k&bias=-1.5&drive=1"
+        damaged = re.escape("Файл характеристик «x.csv» в адресе повреждён: откройте этот файл "
+                            "снова.") + "$"
+        for data, status in (("AAAA", damaged), ("!!", damaged),
+                             # A well-formed stream of a faulty file: the reader's own message.
+                             ("C03UMdDRNeQyAFIGXIYGBjqGOhVcAA", r"x\.csv:3:\d+: ")):
+            with self.subTest(data=data):
+                self.open(f"#curves=x.csv&curves_data={data}{design}")
+                self.assertIn("invalid", self.result())
+                self.assertRegex(self.curves_status(), "^" + status)
 
     def saved_project(self):
         """The file "Сохранить проект" writes, as the page hands it to the browser."""

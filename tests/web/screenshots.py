@@ -2,7 +2,8 @@
 """Pictures of the page's three panels, taken in headless Chromium under Russian settings, for
 the README: docs/web-main-window.png, docs/web-single-ended-window.png (100, 75, 50, 27, 5) and
 docs/web-push-pull-window.png (120, 75, 40 at 3 %), and the view of the single-ended stage below
-its window, docs/web-stage.png.
+its window, docs/web-stage.png, and the designer below the windows, docs/web-designer.png (the
+ECC83 at 300 V, 100 kΩ, −1.5 V, 1 V).
 
     tests/web/screenshots.py     builds the page first (cmake --preset web)
 """
@@ -55,6 +56,15 @@ def main():
         driver.find_element(By.ID, "Form3-List1").find_elements(By.TAG_NAME, "option")[2].click()
         calculate("Form3", ["120", "75", "40"])
         driver.find_element(By.ID, "Form3").screenshot(str(docs / "web-push-pull-window.png"))
+    # The designer beside its pictures, drawn at 0.8 of its size: the whole section in a picture
+    # the README keeps small.
+    with browser.chromium("ru-RU", width=1300, height=1700, scale=0.8) as driver:
+        driver.get(page + "#valve=ECC83&supply=300&load=100k&bias=-1.5&drive=1")
+        WebDriverWait(driver, 20).until(lambda d: d.execute_script(
+            "return document.getElementById('designer').designerDrawn === true"))
+        designer = driver.find_element(By.ID, "designer")
+        driver.execute_script("arguments[0].scrollIntoView()", designer)
+        designer.screenshot(str(docs / "web-designer.png"))
 
 
 if __name__ == "__main__":

@@ -135,6 +135,9 @@ void ShowWarningBox(Form& parent, std::string_view title, std::string_view text)
     QMessageBox::warning(&Widget(parent), ToQString(title), ToQString(text));
 }
 
+// The desktop windows show the four results alone.
+void PassShown(Form&, const PassReport&) {}
+
 std::string_view RegionalDecimalSeparator() {
     std::optional<std::string>& separator = qt::KnownDecimalSeparator();
     if (!separator)

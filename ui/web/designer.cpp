@@ -6,8 +6,8 @@
 // Keys: valve (a library name), or mu ex kg1 kp kvb (Koren's model), or curves (the name of the
 // family read last); supply load transformer winding bias cathode drive push_pull mismatch
 // allow_grid_current; sweep_load and sweep_bias as FROM:TO:POINTS, or sweeps=1 for the page's
-// own around the design; separator, the decimal separator of the pictures. A switch is 1 or 0.
-// Boxes may hold a decimal comma.
+// own around the design (sweeps=load or sweeps=bias for one of them); separator, the decimal
+// separator of the pictures. A switch is 1 or 0. Boxes may hold a decimal comma.
 
 #include <array>
 #include <charconv>
@@ -282,14 +282,18 @@ void Run() {
                                     : std::span<const std::string_view>(kVolts));
     // The page's own sweeps, around the design: the load from a quarter to four times its
     // value, the bias from twice to a tenth of it (Rk a quarter to four times), 31 points each.
-    if (r.Switch("sweeps") && load && bias) {
+    // sweeps=load or sweeps=bias asks for one of them: the page draws the one in sight within
+    // the frame and the other when there is time.
+    const std::string_view around = r.Text("sweeps").value_or("");
+    if ((around == "1" || around == "load" || around == "bias") && load && bias) {
         constexpr std::size_t kAround = 31;
-        load_axis =
-            design::SweepAxis{design::SweepQuantity::Load, *load * 0.25, *load * 4.0, kAround};
-        if (ohms_bias)
+        if (around != "bias")
+            load_axis =
+                design::SweepAxis{design::SweepQuantity::Load, *load * 0.25, *load * 4.0, kAround};
+        if (around != "load" && ohms_bias)
             bias_axis =
                 design::SweepAxis{design::SweepQuantity::Bias, *bias * 0.25, *bias * 4.0, kAround};
-        else if (*bias != 0.0)
+        else if (around != "load" && *bias != 0.0)
             bias_axis =
                 design::SweepAxis{design::SweepQuantity::Bias, *bias * 2.0, *bias * 0.1, kAround};
     }

@@ -107,6 +107,7 @@
         if (table !== undefined) {
             const csvButton = make('button', { type: 'button', text: 'Таблица CSV', 'aria-label': `Таблица CSV: ${caption}` });
             csvButton.addEventListener('click', () => {
+                finish();
                 const text = tables[table];
                 if (text)
                     download(`${name}.csv`, 'text/csv', text);
@@ -121,7 +122,11 @@
     let library;
     let fileInput;
     let curvesStatus;
-    let curvesName = null;
+    // The family the design stands on: its file's name and, for the address, its text
+    // compressed (data) or, when that is too long for an address, a checksum of it (sum).
+    // loaded says that the module holds this family; a design is never made on another one.
+    let curves = { name: null, data: null, sum: null, loaded: false };
+    let curvesLoading = false;
     let picture;
     let figures;
     let notes;
@@ -131,6 +136,8 @@
     let transferNote;
     let projectInput;
     let lastFigures = null;
+    // The sweep whose tab is open: drawn within the frame of a change, the other one after it.
+    let inSight = 'load';
 
     const build = (valves) => {
         library = make('select', { id: 'designer-valve', 'aria-label': 'Лампа из библиотеки' });
@@ -205,6 +212,12 @@
             window.print();
         });
         addEventListener('afterprint', () => document.documentElement.classList.remove('printing-designer'));
+        // The print shows both tabs' pictures: the one out of sight is made and drawn now.
+        addEventListener('beforeprint', () => {
+            finish();
+            for (const place of Object.values(sweepPictures))
+                drawSvg(place);
+        });
         const open = make('button', { type: 'button', id: 'designer-open', text: 'Открыть проект' });
         open.addEventListener('click', () => projectInput.click());
         sweepPictures = {};
@@ -228,6 +241,8 @@
                     other.setAttribute('aria-selected', String(other === tab));
                 for (const other of panels.children)
                     other.hidden = other !== panel;
+                inSight = key;
+                finish();
                 drawSvg(sweepPictures[key]);
             });
             tabs.append(tab);
@@ -280,8 +295,13 @@
         else if (source === 'koren')
             for (const key of ['mu', 'ex', 'kg1', 'kp', 'kvb'])
                 s[key] = boxes.get(key).input.value;
-        else
-            s.curves = curvesName || '';
+        else {
+            s.curves = curves.name || '';
+            if (curves.data)
+                s.curves_data = curves.data;
+            else if (curves.sum)
+                s.curves_sum = curves.sum;
+        }
         s.supply = boxes.get('supply').input.value;
         s.load = boxes.get('load').input.value;
         if (chosen('load-kind') === 'transformer') {
@@ -311,6 +331,7 @@
             choose('source', 'koren');
         } else if (s.curves !== undefined) {
             choose('source', 'curves');
+            restoreCurves(s);
         }
         for (const key of ['mu', 'ex', 'kg1', 'kp', 'kvb', 'supply', 'load', 'winding', 'bias',
             'cathode', 'drive', 'mismatch'])
@@ -348,22 +369,34 @@
             program.harmcalc_designer_part(index), size));
     };
 
+    // A change is drawn in the next frame: the pass, its figures, the characteristics and the
+    // sweep in sight. The other sweep and the address follow when the browser has time (or at
+    // once when they are asked for); designerDrawn says that all of it is done.
     let pending = false;
+    let later = null;
+    const whenIdle = window.requestIdleCallback
+        ? (work) => requestIdleCallback(() => work(), { timeout: 100 })
+        : (work) => setTimeout(work, 0);
     const schedule = () => {
-        if (pending || program === null)
+        if (curvesLoading)
+            root.designerDrawn = false;
+        if (pending || program === null || curvesLoading)
             return;
         pending = true;
         root.designerDrawn = false;
         requestAnimationFrame(() => {
             pending = false;
             update();
-            root.designerDrawn = true;
+            whenIdle(finish);
         });
     };
 
     // A picture is parsed only while its place is shown: a hidden tab's waits for its tab.
+    // The page shows a copy of the module's text, read by the HTML parser (three times as fast
+    // as an XML document, and inert in a template), with its ids made the place's own: both
+    // pictures name their frame's clip "frame". The text itself is kept as the module wrote it,
+    // for the exports.
     const putSvg = (place, svg, name) => {
-        // The module's own text, as the companion writes it to a file.
         place.svgText = svg;
         place.svgName = name;
         place.svgDrawn = false;
@@ -377,73 +410,141 @@
         if (!place.closest('[hidden]'))
             drawSvg(place);
     };
+    const reader = document.createElement('template');
     const drawSvg = (place) => {
-        if (place.svgDrawn)
+        if (place.svgDrawn || !place.svgText)
             return;
         place.svgDrawn = true;
-        const parsed = new DOMParser().parseFromString(place.svgText, 'image/svg+xml');
-        const element = parsed.documentElement;
-        if (element.localName !== 'svg' || parsed.querySelector('parsererror'))
+        reader.innerHTML = place.svgText.replace(/^<\?xml[^>]*\?>\s*/, '');
+        const element = reader.content.firstElementChild;
+        if (!element || element.localName !== 'svg' || element.nextElementSibling) {
+            reader.replaceChildren();
             return;
+        }
         element.setAttribute('aria-hidden', 'true');
-        place.replaceChildren(document.importNode(element, true));
+        const scope = `${place.id || place.parentElement.id}-`;
+        for (const named of element.querySelectorAll('[id]'))
+            named.id = scope + named.id;
+        for (const user of element.querySelectorAll('[clip-path]'))
+            user.setAttribute('clip-path', user.getAttribute('clip-path').replace('url(#', `url(#${scope}`));
+        place.replaceChildren(element);
+        reader.replaceChildren();
         place.setAttribute('role', 'img');
         place.setAttribute('aria-label', place.svgName);
     };
 
-    const figure = (term, value) => figures.append(make('div', {},
-        make('dt', { text: term }), make('dd', { text: value })));
+    // The figures and notes of a change, put where they differ from those shown.
+    let figureItems = [];
+    let noteItems = [];
+    const figure = (term, value) => figureItems.push([term, value]);
+    const note = (kind, text) => noteItems.push([kind, text]);
+    const putFigures = () => {
+        const rows = figures.children;
+        if (rows.length !== figureItems.length ||
+            figureItems.some(([term], i) => rows[i].firstChild.textContent !== term)) {
+            figures.replaceChildren(...figureItems.map(([term, value]) => make('div', {},
+                make('dt', { text: term }), make('dd', { text: value }))));
+        } else {
+            figureItems.forEach(([, value], i) => {
+                const dd = rows[i].lastChild;
+                if (dd.textContent !== value)
+                    dd.textContent = value;
+            });
+        }
+        const shownNotes = [...notes.children].map((p) => [p.className, p.textContent]);
+        if (shownNotes.length !== noteItems.length ||
+            noteItems.some(([kind, text], i) => shownNotes[i][0] !== kind || shownNotes[i][1] !== text)) {
+            notes.replaceChildren(...noteItems.map(([kind, text]) =>
+                make('p', { class: kind || undefined, text })));
+        }
+    };
 
-    const update = () => {
-        const s = state();
-        const fragment = fragmentOf(s);
-        if (location.hash.replace(/^#/, '') !== fragment)
-            history.replaceState(null, '', `#${fragment}`);
-        const request = { ...s, sweeps: '1', separator: separator === ',' ? ',' : '.' };
+    const run = (s, sweeps) => {
+        const request = { ...s, sweeps, separator: separator === ',' ? ',' : '.' };
+        delete request.curves_data;
+        delete request.curves_sum;
+        // No name the module's family could answer to, when it is not the one asked for.
+        if (request.curves !== undefined && !curves.loaded)
+            request.curves = '';
         call(Object.entries(request).map(([k, v]) => `${k}=${String(v).replace(/\n/g, ' ')}`)
             .join('\n'));
         program.harmcalc_designer_run();
-        const result = JSON.parse(part(parts.figures));
+        return JSON.parse(part(parts.figures));
+    };
+    const update = () => {
+        const start = performance.now();
+        const s = state();
+        const result = run(s, inSight);
+        const designed = performance.now();
         root.designerResult = result;
-        show(result);
+        show(result, inSight);
+        later = { s, other: inSight === 'load' ? 'bias' : 'load', result };
+        // For the benchmark: the module's time and the page's, per change.
+        if (root.designerProfile)
+            root.designerProfile.push([designed - start, performance.now() - designed]);
+    };
+    // What a change left for later: the address (rewritten at every slider step, it would cost
+    // as much as the design) and the sweep out of sight.
+    const finish = () => {
+        if (!later || pending)
+            return;
+        const { s, other, result } = later;
+        later = null;
+        const fragment = fragmentOf(s);
+        if (location.hash.replace(/^#/, '') !== fragment)
+            history.replaceState(null, '', `#${fragment}`);
+        if (!result.invalid) {
+            const more = run(s, other);
+            if (more.sweeps && more.sweeps[other])
+                result.sweeps = { ...result.sweeps, [other]: more.sweeps[other] };
+            putSweep(other, result);
+        }
+        root.designerDrawn = true;
     };
 
-    const show = (result) => {
-        for (const { input, reason } of boxes.values()) {
-            input.removeAttribute('aria-invalid');
-            reason.textContent = '';
+    // The sweep of that key as the module left it last.
+    const putSweep = (key, result) => {
+        putSvg(sweepPictures[key], part(key === 'load' ? parts.load : parts.bias),
+            key === 'load' ? 'Кг в зависимости от нагрузки' : 'Кг в зависимости от смещения');
+        tables[key] = part(key === 'load' ? parts.loadTable : parts.biasTable);
+        root.designerTables = { ...tables };
+        leastButtons[key].disabled = !(result.sweeps && result.sweeps[key] && result.sweeps[key].least !== null);
+    };
+
+    const show = (result, sweep) => {
+        const invalid = result.invalid || {};
+        for (const [key, { input, reason }] of boxes) {
+            const why = invalid[key] || '';
+            if (why)
+                input.setAttribute('aria-invalid', 'true');
+            else if (input.hasAttribute('aria-invalid'))
+                input.removeAttribute('aria-invalid');
+            if (reason.textContent !== why)
+                reason.textContent = why;
         }
-        figures.replaceChildren();
-        notes.replaceChildren();
+        figureItems = [];
+        noteItems = [];
         lastFigures = null;
         if (result.invalid) {
             for (const [key, why] of Object.entries(result.invalid)) {
-                const box = boxes.get(key);
-                if (box) {
-                    box.input.setAttribute('aria-invalid', 'true');
-                    box.reason.textContent = why;
-                } else {
-                    notes.append(make('p', { text: why }));
-                }
+                if (!boxes.has(key))
+                    note('', why);
             }
+            putFigures();
             putSvg(picture, '', '');
             putSvg(sweepPictures.load, '', '');
             putSvg(sweepPictures.bias, '', '');
             tables.load = '';
             tables.bias = '';
+            root.designerTables = { ...tables };
             transfer.disabled = true;
             return;
         }
         putSvg(picture, part(parts.characteristics), `Характеристики ${result.valve} с нагрузочной прямой`);
-        putSvg(sweepPictures.load, part(parts.load), 'Кг в зависимости от нагрузки');
-        putSvg(sweepPictures.bias, part(parts.bias), 'Кг в зависимости от смещения');
-        tables.load = part(parts.loadTable);
-        tables.bias = part(parts.biasTable);
-        root.designerTables = { ...tables };
-        for (const key of ['load', 'bias'])
-            leastButtons[key].disabled = !(result.sweeps && result.sweeps[key] && result.sweeps[key].least !== null);
+        putSweep(sweep, result);
         if (!result.valid) {
-            notes.append(make('p', { class: 'refusal', text: result.message }));
+            note('refusal', result.message);
+            putFigures();
             transfer.disabled = true;
             return;
         }
@@ -451,14 +552,14 @@
         // The sliders follow the boxes' values.
         for (const [key, value] of Object.entries(result.values || {})) {
             const box = boxes.get(key);
-            if (box && document.activeElement !== box.slider)
+            if (box && document.activeElement !== box.slider && box.slider.value !== String(value))
                 box.slider.value = String(value);
         }
         transfer.disabled = result.status !== 'shown';
         if (result.status !== 'shown')
-            notes.append(make('p', { class: 'refusal', text: result.status === 'undefined'
+            note('refusal', result.status === 'undefined'
                 ? 'Коэффициенты не определены: амплитуда первой гармоники равна нулю'
-                : 'Коэффициенты вне допустимого диапазона' }));
+                : 'Коэффициенты вне допустимого диапазона');
         const names = ['Iamax', 'Ia1', 'Ia0', 'Ia2', 'Iamin'];
         figure('Токи, мА', result.ordinates.map((v, i) => `${names[i]} ${shown(v, 5)}`).join(', '));
         if (result.texts) {
@@ -478,7 +579,8 @@
             figure('Одно плечо, мА', result.arm_ordinates.map((v) => shown(v, 5)).join('; ') +
                 (result.asymmetry_percent ? `; асимметрия ${result.asymmetry_percent} %` : ''));
         for (const warning of result.warnings)
-            notes.append(make('p', { class: 'warning-note', text: warning }));
+            note('warning-note', warning);
+        putFigures();
     };
 
     // The five ordinates and the four results, tab-separated, as a spreadsheet takes them.
@@ -490,6 +592,7 @@
     root.designerResultsLine = resultsLine;
 
     const takeLeast = (key) => {
+        finish();
         if (!lastFigures || !lastFigures.sweeps || !lastFigures.sweeps[key])
             return;
         const x = lastFigures.sweeps[key].least;
@@ -514,7 +617,15 @@
             frame = document.getElementById(form);
         }
         if (!frame || frame.hidden) {
-            transferNote.textContent = `Окно ${pp ? 'PP' : 'SE'} открывается из главного окна`;
+            // The windows lead one way: the main window opens SE or PP and is not shown again,
+            // so the other window is reached only by a new run, which a reload is. The design
+            // is in the address and comes back with it.
+            finish();
+            const kind = pp ? 'PP' : 'SE';
+            const again = `обновите страницу (F5) — проект сохранится в адресе — и снова нажмите «Перенести в окно ${kind}»`;
+            transferNote.textContent = main
+                ? `Окно ${kind} открывается только из главного окна, а оно закрыто: программа уже работает в окне ${pp ? 'SE' : 'PP'}. Чтобы начать заново, ${again}.`
+                : `Программа завершена. Чтобы начать заново, ${again}.`;
             return;
         }
         const values = pp ? lastFigures.arm_ordinates : lastFigures.ordinates;
@@ -538,25 +649,130 @@
         reader.readAsArrayBuffer(file);
     });
 
-    const openCurves = async (file) => {
-        const bytes = new Uint8Array(await readText(file));
-        const name = encoder.encode(`${file.name}\0`);
+    // The family's text into the module; its answer: {curves: count} or {error: message}.
+    const loadCurves = (fileName, bytes) => {
+        const name = encoder.encode(`${fileName}\0`);
         const pointer = program.harmcalc_designer_buffer(name.length + bytes.length);
         const memory = new Uint8Array(program.memory.buffer, pointer, name.length + bytes.length);
         memory.set(name);
         memory.set(bytes, name.length);
         program.harmcalc_designer_curves();
-        const result = JSON.parse(part(parts.figures));
+        return JSON.parse(part(parts.figures));
+    };
+    const curvesSays = (text, error) => {
+        curvesStatus.textContent = text;
+        curvesStatus.classList.toggle('error', error);
+    };
+
+    // A family goes into the address compressed (the browser's deflate, in base64url) while it
+    // stays within what any browser and mail program keeps of a link; a larger one is named
+    // there with its checksum, and the page asks for the file again.
+    const kMostCurvesData = 32 * 1024;
+    const kMostCurvesBytes = 16 * 1024 * 1024;
+    const streamBytes = async (stream, most) => {
+        const chunks = [];
+        let size = 0;
+        const reader = stream.getReader();
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done)
+                break;
+            size += value.length;
+            if (size > most) {
+                await reader.cancel();
+                throw new RangeError('too large');
+            }
+            chunks.push(value);
+        }
+        const bytes = new Uint8Array(size);
+        let at = 0;
+        for (const chunk of chunks) {
+            bytes.set(chunk, at);
+            at += chunk.length;
+        }
+        return bytes;
+    };
+    const pack = async (bytes) => {
+        const packed = await streamBytes(new Blob([bytes]).stream()
+            .pipeThrough(new CompressionStream('deflate-raw')), Infinity);
+        let binary = '';
+        for (let i = 0; i < packed.length; i += 0x8000)
+            binary += String.fromCharCode(...packed.subarray(i, i + 0x8000));
+        return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    };
+    const unpack = async (text) => {
+        const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+        const packed = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+        return streamBytes(new Blob([packed]).stream()
+            .pipeThrough(new DecompressionStream('deflate-raw')), kMostCurvesBytes);
+    };
+    // FNV-1a over the file's bytes: tells one file from another of the same name.
+    const checksum = (bytes) => {
+        let hash = 0x811c9dc5;
+        for (const byte of bytes)
+            hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+        return hash.toString(16).padStart(8, '0');
+    };
+
+    const openCurves = async (file) => {
+        const bytes = new Uint8Array(await readText(file));
+        const result = loadCurves(file.name, bytes);
         if (result.error) {
-            curvesStatus.textContent = result.error;
-            curvesStatus.classList.add('error');
+            curvesSays(result.error, true);
             return;
         }
-        curvesStatus.classList.remove('error');
-        curvesStatus.textContent = `${file.name}: кривых ${result.curves}`;
-        curvesName = file.name;
+        curvesLoading = true;
+        let data = null;
+        try {
+            data = await pack(bytes);
+        } catch (error) {
+            data = null;
+        }
+        curvesLoading = false;
+        if (data !== null && data.length > kMostCurvesData)
+            data = null;
+        curves = { name: file.name, data, sum: data ? null : checksum(bytes), loaded: true };
+        curvesSays(`${file.name}: кривых ${result.curves}`, false);
         choose('source', 'curves');
         arrange();
+        schedule();
+    };
+
+    // The family an address names: taken from the address, or kept when the module holds it
+    // already; otherwise the page says what to do and designs nothing on it.
+    const restoreCurves = async (s) => {
+        if (s.curves === undefined || s.curves === '')
+            return;
+        const wanted = { name: s.curves, data: s.curves_data || null, sum: s.curves_sum || null };
+        // A project names its file alone, as the companion reads it: the one opened here is it.
+        const same = wanted.data ? curves.data === wanted.data
+            : wanted.sum ? curves.sum === wanted.sum : true;
+        if (curves.loaded && curves.name === wanted.name && same)
+            return;
+        curves = { ...wanted, loaded: false };
+        if (!wanted.data) {
+            const again = 'откройте его снова (кнопкой выбора файла выше или перетащив на этот раздел)';
+            curvesSays(wanted.sum
+                ? `Файл характеристик «${wanted.name}» слишком велик, чтобы храниться в адресе: ${again}.`
+                : `Проект рассчитан по файлу характеристик «${wanted.name}»: ${again}.`, true);
+            return;
+        }
+        curvesLoading = true;
+        root.designerDrawn = false;
+        let bytes = null;
+        try {
+            bytes = await unpack(wanted.data);
+        } catch (error) {
+            bytes = null;
+        }
+        curvesLoading = false;
+        const result = bytes ? loadCurves(wanted.name, bytes) : { error: '' };
+        if (result.error !== undefined) {
+            curvesSays(result.error || `Файл характеристик «${wanted.name}» в адресе повреждён: откройте этот файл снова.`, true);
+        } else {
+            curves = { ...wanted, loaded: true };
+            curvesSays(`${wanted.name}: кривых ${result.curves} (из адреса страницы)`, false);
+        }
         schedule();
     };
 

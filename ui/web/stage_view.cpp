@@ -81,8 +81,9 @@ void RefreshStageView(Form& form, std::span<const std::string_view> results) {
     if (stage == nullptr)
         return;
     const ElementId element = form.Native().element;
-    if (std::any_of(results.begin(), results.end(),
-                    [](std::string_view text) { return text.empty(); })) {
+    const auto& pass = form.Native().last_pass;
+    if (!pass || std::any_of(results.begin(), results.end(),
+                             [](std::string_view text) { return text.empty(); })) {
         bridge::stage_clear(element);
         return;
     }
@@ -98,8 +99,9 @@ void RefreshStageView(Form& form, std::span<const std::string_view> results) {
     if (!stage->list.empty())
         stage_case.row = ListIndex(form.ListNamed(stage->list));
 
-    // One analysis for the picture and the figures beside it.
-    const StageReport report = ReportStage(stage_case, RegionalDecimalSeparator());
+    // The window's own analysis, for the picture and the figures beside it.
+    const StageReport report =
+        ReportStage(stage_case, pass->result, pass->status, RegionalDecimalSeparator());
     std::string picture;
     if (plot::AppendStagePicture(picture, report) != PassStatus::Shown) {
         // The analysis has figures beyond the range its picture can hold.

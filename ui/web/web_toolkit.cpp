@@ -187,6 +187,10 @@ void ShowWarningBox(Form& parent, std::string_view title, std::string_view text)
                          text.size(), kWarningButton.data(), kWarningButton.size());
 }
 
+void PassShown(Form& form, const PassReport& pass) {
+    form.Native().last_pass = Form::NativeParts::Pass{pass.result, pass.status};
+}
+
 std::string_view RegionalDecimalSeparator() {
     // Asked once: the language of a page does not change while it is open.
     static const std::string separator = [] {
@@ -220,8 +224,10 @@ extern "C" __attribute__((export_name("harmcalc_click"))) void harmcalc_click(
     if (found == ButtonsByElement().end() || !found->second->on_click)
         return;
     CommandButton& clicked = *found->second;
+    if (clicked.form != nullptr)
+        clicked.form->Native().last_pass.reset();
     clicked.on_click();
-    // Below its window, the view of the stage follows the results the handler left.
+    // Below its window, the view of the stage follows the pass the handler ran, if any.
     if (ended || clicked.form == nullptr)
         return;
     std::vector<std::string_view> results;

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/pass.h"
 #include "ui/toolkit.h"
 
 namespace harmcalc::ui {
@@ -52,6 +54,13 @@ struct Form::NativeParts {
     std::vector<std::unique_ptr<CommandButton>> buttons;
     std::vector<std::unique_ptr<ListBox>> lists;
     std::vector<const Label*> results;  // the labels that show results, in tab order
+    // The analysis of the pass the last click ran, as the window handed it over: the view of
+    // the stage below the window is drawn from it. None when the click ran no pass.
+    struct Pass {
+        HarmonicResult result;
+        PassStatus status = PassStatus::Undefined;
+    };
+    std::optional<Pass> last_pass;
 };
 
 }  // namespace harmcalc::ui

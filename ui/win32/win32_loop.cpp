@@ -85,6 +85,9 @@ bool Ended() {
     return State().ended;
 }
 
+// The desktop windows show the four results alone.
+void PassShown(Form&, const PassReport&) {}
+
 std::string_view RegionalDecimalSeparator() {
     std::string& separator = State().decimal_separator;
     if (separator.empty())

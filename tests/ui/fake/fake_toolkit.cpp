@@ -86,6 +86,11 @@ void SetCaption(Label& label, std::string_view caption) {
     Record("Caption " + label.name + " " + label.caption);
 }
 
+void PassShown(Form& form, const PassReport& pass) {
+    fake::Passes().push_back(
+        {std::string(form.Layout().name), pass.result, pass.status, fake::Calls().size()});
+}
+
 std::int16_t ListIndex(const ListBox& list) {
     Record("ListIndex " + list.name);
     return list.selected;
@@ -127,6 +132,11 @@ namespace fake {
 std::vector<std::string>& Calls() {
     static std::vector<std::string> calls;
     return calls;
+}
+
+std::vector<HandedPass>& Passes() {
+    static std::vector<HandedPass> passes;
+    return passes;
 }
 
 std::vector<float>& ShownValueAtEachCaption() {

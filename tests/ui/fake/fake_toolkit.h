@@ -2,6 +2,7 @@
 // A toolkit that records what the windows ask of it, so the handlers' order of steps can be
 // tested without any window system.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/pass.h"
 #include "ui/toolkit.h"
 
 namespace harmcalc::ui {
@@ -55,6 +57,16 @@ std::vector<std::string>& Calls();
 // ShownValue at each caption written, in order: a display path ends with its caption before the
 // next coefficient enters ShownValue.
 std::vector<float>& ShownValueAtEachCaption();
+
+// Each pass a window handed to the toolkit: its window, its analysis and status, and how many
+// calls had been made before it.
+struct HandedPass {
+    std::string form;
+    HarmonicResult result;
+    PassStatus status;
+    std::size_t after_calls;
+};
+std::vector<HandedPass>& Passes();
 
 // What a user does.
 void Type(Form& form, const std::string& box, const std::string& text);

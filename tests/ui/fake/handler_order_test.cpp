@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/harmonics.h"
 #include "tests/ui/fake/fake_toolkit.h"
 #include "ui/forms.h"
 #include "ui/main_window.h"
@@ -21,6 +22,7 @@ class HandlerOrder : public ::testing::Test {
     void SetUp() override {
         SetWarningSink({});
         fake::Calls().clear();
+        fake::Passes().clear();
     }
     // The calls made by one user action.
     template <class Action>
@@ -96,6 +98,51 @@ TEST_F(HandlerOrder, FailedPassClearsTheResultsThenWarns) {
     const Calls calls = CallsOf([&] { fake::Click(form, "Command1"); });
     EXPECT_EQ(calls.back(),
               "Warn PP Коэффициенты не определены: значения выходят за допустимый диапазон.");
+}
+
+// Each click of "Рассчитать" hands its one analysis to the toolkit, after the results are shown
+// or cleared and before any warning: whatever else the backend shows of the stage is drawn from
+// it, not from an analysis of its own.
+TEST_F(HandlerOrder, EachPassHandsItsOneAnalysisOverOnce) {
+    struct Case {
+        bool push_pull;
+        std::vector<std::string> texts;  // push-pull: the arm's three, then the list's row
+        PassStatus status;
+    };
+    const Case cases[] = {
+        {false, {"100", "75", "50", "27", "5"}, PassStatus::Shown},
+        {true, {"120", "75", "40", "2"}, PassStatus::Shown},
+        {false, {"0", "0", "0", "0", "0"}, PassStatus::Undefined},
+        {true, {"1e400", "75", "40", "2"}, PassStatus::OutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts[0]);
+        Form& form = c.push_pull ? static_cast<Form&>(program_.Form3()) : program_.Form2();
+        const std::size_t boxes = c.push_pull ? 3 : 5;
+        for (std::size_t i = 0; i < boxes; ++i)
+            fake::Type(form, "Text" + std::to_string(i + 1), c.texts[i]);
+        if (c.push_pull)
+            fake::Select(form, "List1", static_cast<std::int16_t>(std::stoi(c.texts[3])));
+        fake::Passes().clear();
+        const Calls calls = CallsOf([&] { fake::Click(form, "Command1"); });
+        ASSERT_EQ(fake::Passes().size(), 1U);
+        const fake::HandedPass& pass = fake::Passes()[0];
+        EXPECT_EQ(pass.form, form.Layout().name);
+        EXPECT_EQ(pass.status, c.status);
+        // After the fourth caption, before the warning if there is one.
+        ASSERT_GE(pass.after_calls, 4U);
+        EXPECT_EQ(calls[pass.after_calls - 1].rfind("Caption Label12", 0), 0U);
+        EXPECT_EQ(pass.after_calls, calls.size() - (c.status == PassStatus::Shown ? 0 : 1));
+        if (!c.push_pull && c.status == PassStatus::Shown) {
+            const HarmonicResult own = AnalyzeOrdinates(Ordinates{100, 75, 50, 27, 5});
+            EXPECT_EQ(pass.result.A1, own.A1);
+            EXPECT_EQ(pass.result.HarmTotal, own.HarmTotal);
+        }
+    }
+    // "Выход" runs no pass.
+    fake::Passes().clear();
+    fake::Click(program_.Form2(), "Command2");
+    EXPECT_TRUE(fake::Passes().empty());
 }
 
 }  // namespace
