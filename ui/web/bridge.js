@@ -716,12 +716,15 @@
         }
     };
 
-    // The designer below the windows has a module of its own, which the first panel does not
-    // wait for: it is compiled in the background once that panel has been painted, and handed
-    // to the designer's script (designer.js) when it is ready.
+    // The designer below the windows has a script and a module of its own, which the first
+    // panel does not wait for: once that panel has been painted, the script (designer.js) runs
+    // and the module is compiled in the background, then handed to the script.
     const startDesigner = async () => {
         if (ended || program === null)
             return;
+        const script = document.createElement('script');
+        script.textContent = document.getElementById('harmcalc-designer-script').textContent;
+        document.body.append(script);
         const module = await WebAssembly.compile(await moduleBytes('harmcalc-designer-wasm'));
         let designer = null;
         const instance = await WebAssembly.instantiate(module,

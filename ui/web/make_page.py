@@ -67,8 +67,9 @@ def main():
 
     style = args.style.read_text(encoding="utf-8")
     script = args.script.read_text(encoding="utf-8")
-    # The designer below the windows shares the page's one script and one style, after the
-    # bridge's and the windows' own.
+    # The designer below the windows shares the page's one style, after the windows' own; its
+    # script waits in a block of its own, which the bridge runs once the first panel is drawn,
+    # so that the first panel need not compile it.
     designer_script = args.designer_script.read_text(encoding="utf-8")
     designer_style = args.designer_style.read_text(encoding="utf-8")
     # The data blocks are never run, so the policy need not name them; their texts must not
@@ -96,13 +97,16 @@ def main():
         if "</" in text:
             sys.exit(f"make_page.py: the {name} must not hold '</'")
     try:
-        script = compact_script(f"{script}\n{designer_script}")
+        script = compact_script(script)
+        designer_script = compact_script(designer_script)
     except ValueError as error:
-        sys.exit(f"make_page.py: the script: {error}")
+        sys.exit(f"make_page.py: a script: {error}")
     style = compact_style(f"{style}\n{designer_style}")
     policy = "; ".join([
         "default-src 'none'",
-        f"script-src {source_hash(script)} 'wasm-unsafe-eval'",
+        # The page's own script is named last, beside WebAssembly: the tests and benchmarks
+        # that change it find its hash there.
+        f"script-src {source_hash(designer_script)} {source_hash(script)} 'wasm-unsafe-eval'",
         f"style-src {source_hash(style)}",
         "img-src data:",
         "base-uri 'none'",
@@ -116,7 +120,8 @@ def main():
     for placeholder, value in (("@CSP@", policy), ("@ICON@", data_url(args.icon)),
                                ("@STYLE@", style), ("@WASM@", wasm),
                                ("@DESIGNER_WASM@", designer_wasm),
-                               ("@PICTURES@", pictures), ("@SCRIPT@", script)):
+                               ("@PICTURES@", pictures),
+                               ("@DESIGNER_SCRIPT@", designer_script), ("@SCRIPT@", script)):
         if page.count(placeholder) != 1:
             sys.exit(f"make_page.py: the template must hold {placeholder} once")
         page = page.replace(placeholder, value)
