@@ -47,6 +47,14 @@ set(CMAKE_CXX_FLAGS_INIT "--sysroot=${HARMCALC_WASI_SYSROOT} -nostdinc${HARMCALC
 # --ld-path for this target). The compile flags above reach the link line too, where the
 # header ones have nothing to do.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=${HARMCALC_WASM_LD} -Wno-unused-command-line-argument")
+# The page carries its modules, so their size is the page's: the smallest code (-Oz), and the
+# whole program optimised at the link, where unused code and needless inlining go. Together a
+# fifth smaller than -Os, and a twentieth compressed. Neither changes a result: no fast-math,
+# and WebAssembly has no fused multiply-add to contract to.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -flto")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -flto")
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "The page's flags: the smallest code"
+    FORCE)
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -19,8 +19,9 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file lintian help2man groff-base man-db dbus-x11
     locales ngspice
     libjpeg-turbo-progs
-    # The page's toolchain (cmake/wasm32-wasi.cmake) names these packages' files by their paths.
-    clang-14 lld-14 llvm-14 wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
+    # The page's toolchain (cmake/wasm32-wasi.cmake) names these packages' files by their paths;
+    # the page's build compresses its modules with zopfli.
+    clang-14 lld-14 llvm-14 wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32 zopfli
     chromium chromium-driver python3-selenium
 )
 # Wine's recommends pull in a desktop's worth of libraries it does not need here.

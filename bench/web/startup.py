@@ -10,8 +10,10 @@ its button), and until the browser first paints it (first-contentful-paint). The
 usable once both have happened, the later of the two in each run; the target of 1.10 is the
 ratio of the medians of that. Beside the page as built, the options for starting sooner are
 timed the same way: the module not compressed (no inflating, a larger page), and the module
-compiled in a worker while the page goes on. A report: exits 0 whether or not the target is
-met, non-zero only when a page cannot be built or loaded.
+compiled in a worker while the page goes on; and the panel alone, the first panel's markup as
+the page draws it, copied into a page of the same size with no program behind it, which shows
+what drawing that panel costs the browser whatever the program does. A report: exits 0
+whether or not the target is met, non-zero only when a page cannot be built or loaded.
 
     bench/web/startup.py [RUNS]     RUNS of each page, 30 by default (half as many with a new
                                     browser for each)
@@ -79,6 +81,7 @@ def make_page(output, *extra):
                     "--designer-script", str(web / "designer.js"),
                     "--designer-style", str(web / "designer.css"),
                     "--wasm", str(BUILD / "ui/web/harmcalc.wasm"),
+                    "--designer-wasm", str(BUILD / "ui/web/harmcalc_designer.wasm"),
                     "--icon", str(ROOT / "assets/icon-32.png"),
                     "--picture", str(ROOT / "assets/emblem.jpg"),
                     "--picture", str(ROOT / "assets/emblem@2x.jpg"),
@@ -95,6 +98,33 @@ def worker_page(page_text):
     page = re.sub(r"'sha256-[^']+' 'wasm-unsafe-eval'",
                   f"'sha256-{digest}' 'wasm-unsafe-eval'; worker-src blob:", page, count=1)
     return page
+
+
+STATIC_PANEL = """<!DOCTYPE html>
+<html lang="ru"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>@TITLE@</title><style>@STYLE@</style></head>
+<body>@PANEL@
+<script type="application/octet-stream">@FILL@</script>
+<script>document.getElementById('@FOCUS@').focus(); performance.mark('harmcalc-shown');</script>
+</body></html>
+"""
+
+
+def static_panel(built, size):
+    """The first panel as the page draws it, copied into a page of the given size with nothing
+    behind it: the cost of showing that panel at all, no program."""
+    text = built.read_text(encoding="utf-8")
+    with browser.chromium() as driver:
+        usable_after(driver, built.as_uri())
+        panel, focus, title = driver.execute_script("""
+            return [document.getElementById('harmcalc').outerHTML, document.activeElement.id,
+                    document.title]""")
+    style = re.search(r"<style>(.*?)</style>", text, re.S).group(1)
+    page = (STATIC_PANEL.replace("@TITLE@", title).replace("@STYLE@", style)
+            .replace("@FOCUS@", focus).replace("@PANEL@", panel))
+    fill = size - len(page.replace("@FILL@", "").encode("utf-8"))
+    return page.replace("@FILL@", base64.b64encode(os.urandom(fill)).decode("ascii")[:fill])
 
 
 def measure(pages, runs, new_browser):
@@ -152,6 +182,9 @@ def main():
         files["compiled in a worker"] = work / "worker.html"
         files["compiled in a worker"].write_text(worker_page(built.read_text(encoding="utf-8")),
                                                  encoding="utf-8")
+        files["the panel alone"] = work / "panel.html"
+        files["the panel alone"].write_text(static_panel(built, built.stat().st_size),
+                                            encoding="utf-8")
         pages = {name: path.as_uri() for name, path in files.items()}
         sizes = {name: path.stat().st_size for name, path in files.items()}
         report("One browser", measure(pages, runs, new_browser=False), sizes, runs)

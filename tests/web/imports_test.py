@@ -2,8 +2,11 @@
 refuses one that asks for more than the bridge has, naming each import; and a page whose module
 asks for more still starts (a WASI function answers "not supported") or says what it lacks."""
 
+import base64
+import gzip
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -18,6 +21,8 @@ sys.path.insert(0, str(pathlib.Path(os.environ["HARMCALC_CHECK"]).parent))
 import check_imports  # noqa: E402
 
 MODULE = pathlib.Path(os.environ["HARMCALC_MODULE"])
+DESIGNER_MODULE = pathlib.Path(os.environ["HARMCALC_DESIGNER_MODULE"])
+PAGE = pathlib.Path(os.environ["HARMCALC_PAGE"])
 BRIDGE = pathlib.Path(os.environ["HARMCALC_BRIDGE"])
 PLANTED = pathlib.Path(os.environ["HARMCALC_PLANTED_DIR"])
 
@@ -58,13 +63,23 @@ def check(wasm_bytes):
 
 
 class BuildCheck(unittest.TestCase):
-    def test_the_pages_module_has_everything_it_imports(self):
-        result = check(MODULE.read_bytes())
-        self.assertEqual((result.returncode, result.stderr), (0, ""))
+    def test_the_pages_modules_have_everything_they_import(self):
+        for module in (MODULE, DESIGNER_MODULE):
+            with self.subTest(module.name):
+                result = check(module.read_bytes())
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
 
-    def test_the_module_needs_no_file_or_descriptor_calls(self):
-        names = {field for _, field, _ in check_imports.module_imports(MODULE.read_bytes())}
-        self.assertFalse({"path_open", "fd_close", "fd_fdstat_set_flags"} & names, names)
+    def test_the_modules_need_no_file_or_descriptor_calls(self):
+        for module in (MODULE, DESIGNER_MODULE):
+            with self.subTest(module.name):
+                names = {field for _, field, _ in
+                         check_imports.module_imports(module.read_bytes())}
+                self.assertFalse({"path_open", "fd_close", "fd_fdstat_set_flags"} & names,
+                                 names)
+
+    def test_the_windows_module_holds_none_of_the_designer(self):
+        self.assertNotIn(b"harmcalc_designer", MODULE.read_bytes())
+        self.assertIn(b"harmcalc_designer_run", DESIGNER_MODULE.read_bytes())
 
     def test_a_planted_import_fails_the_check_naming_it(self):
         real = [(space, field) for space, field, _ in
@@ -120,6 +135,26 @@ class PlantedPages(unittest.TestCase):
         self.assertFalse(self.shown("harmcalc-failed"))
         self.driver.find_element(By.ID, "Form1-Command1").click()
         self.assertTrue(self.shown("Form2"))
+
+    def test_a_designer_module_lacking_a_function_is_named_in_the_failure_notice(self):
+        # The designer's module starts after the first panel; what it lacks stops the page
+        # as the windows' module would, with its name.
+        page = PAGE.read_text(encoding="utf-8")
+        planted = module_importing([("harmcalc", "planted_designer_call")])
+        packed = base64.b64encode(gzip.compress(planted, mtime=0)).decode("ascii")
+        block = re.compile(r'(id="harmcalc-designer-wasm">)[^<]*(</script>)')
+        self.assertEqual(len(block.findall(page)), 1)
+        with tempfile.TemporaryDirectory(prefix="harmcalc-imports-") as folder:
+            broken = pathlib.Path(folder) / "planted_designer.html"
+            broken.write_text(block.sub(lambda m: m.group(1) + packed + m.group(2), page),
+                              encoding="utf-8")
+            self.driver.get(broken.as_uri())
+            WebDriverWait(self.driver, 20).until(lambda _: self.shown("harmcalc-failed"))
+        self.assertFalse(self.shown("Form1"))
+        self.assertFalse(self.shown("designer"))
+        notice = self.driver.find_element(By.ID, "harmcalc-failed").text
+        self.assertIn("harmcalc.planted_designer_call", notice)
+        self.assertIn("Калькулятор остановился", notice)
 
     def test_a_missing_page_function_is_named_in_the_failure_notice(self):
         self.driver.get((PLANTED / "planted_missing.html").as_uri())

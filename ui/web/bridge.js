@@ -30,7 +30,6 @@
 
     const text = (pointer, size) => decoder.decode(new Uint8Array(memory.buffer, pointer, size));
     const write = (pointer, bytes) => new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
-    const view = () => new DataView(memory.buffer);
 
     // Thrown through the module to leave main() once the first window is shown: not an Error,
     // so that no stack is captured on the way to the first frame.
@@ -552,74 +551,79 @@
     // The little of WASI that the C and C++ libraries ask for: one argument, the program's
     // name; the three standard descriptors open, writing to the console; no files. Any other
     // WASI function the module names answers "not supported", as a system without it would:
-    // the list below is the one the build checks the module against, and start() fills in
-    // whatever a module built elsewhere adds to it.
+    // the list below is the one the build checks each module against, and importsOf() fills in
+    // whatever a module built elsewhere adds to it. Each module has its own memory, and so its
+    // own set of these functions.
     const kSuccess = 0;
     const kBadDescriptor = 8;
     const kNotSupported = 52;
     const kIllegalSeek = 70;
     const kUnsupportedWasi = ['fd_fdstat_set_flags'];
     const kProgramName = encoder.encode('harmcalc\0');
-    const wasi = {
-        args_sizes_get(countPointer, sizePointer) {
-            view().setUint32(countPointer, 1, true);
-            view().setUint32(sizePointer, kProgramName.length, true);
-            return kSuccess;
-        },
-        args_get(argvPointer, bufferPointer) {
-            write(bufferPointer, kProgramName);
-            view().setUint32(argvPointer, bufferPointer, true);
-            return kSuccess;
-        },
-        fd_fdstat_get(fd, statPointer) {
-            if (fd > 2)
+    const wasiOn = (memoryOf) => {
+        const bytesAt = (pointer, size) => new Uint8Array(memoryOf().buffer, pointer, size);
+        const at = () => new DataView(memoryOf().buffer);
+        const wasi = {
+            args_sizes_get(countPointer, sizePointer) {
+                at().setUint32(countPointer, 1, true);
+                at().setUint32(sizePointer, kProgramName.length, true);
+                return kSuccess;
+            },
+            args_get(argvPointer, bufferPointer) {
+                bytesAt(bufferPointer, kProgramName.length).set(kProgramName);
+                at().setUint32(argvPointer, bufferPointer, true);
+                return kSuccess;
+            },
+            fd_fdstat_get(fd, statPointer) {
+                if (fd > 2)
+                    return kBadDescriptor;
+                bytesAt(statPointer, 24).fill(0);
+                at().setUint8(statPointer, 2);  // a character device
+                return kSuccess;
+            },
+            fd_write(fd, iovecs, count, writtenPointer) {
+                if (fd < 1 || fd > 2)
+                    return kBadDescriptor;
+                let written = 0;
+                const chunks = [];
+                for (let i = 0; i < count; ++i) {
+                    const base = at().getUint32(iovecs + 8 * i, true);
+                    const size = at().getUint32(iovecs + 8 * i + 4, true);
+                    chunks.push(decoder.decode(bytesAt(base, size)));
+                    written += size;
+                }
+                console.error(chunks.join(''));
+                at().setUint32(writtenPointer, written, true);
+                return kSuccess;
+            },
+            fd_seek() {
+                return kIllegalSeek;
+            },
+            // No folder is given to the program, so nothing can be opened.
+            fd_prestat_get() {
                 return kBadDescriptor;
-            new Uint8Array(memory.buffer, statPointer, 24).fill(0);
-            view().setUint8(statPointer, 2);  // a character device
-            return kSuccess;
-        },
-        fd_write(fd, iovecs, count, writtenPointer) {
-            if (fd < 1 || fd > 2)
+            },
+            fd_prestat_dir_name() {
                 return kBadDescriptor;
-            let written = 0;
-            const chunks = [];
-            for (let i = 0; i < count; ++i) {
-                const base = view().getUint32(iovecs + 8 * i, true);
-                const size = view().getUint32(iovecs + 8 * i + 4, true);
-                chunks.push(text(base, size));
-                written += size;
-            }
-            console.error(chunks.join(''));
-            view().setUint32(writtenPointer, written, true);
-            return kSuccess;
-        },
-        fd_seek() {
-            return kIllegalSeek;
-        },
-        // No folder is given to the program, so nothing can be opened.
-        fd_prestat_get() {
-            return kBadDescriptor;
-        },
-        fd_prestat_dir_name() {
-            return kBadDescriptor;
-        },
-        path_open() {
-            return kBadDescriptor;
-        },
-        fd_close() {
-            return kBadDescriptor;
-        },
-        proc_exit(status) {
-            throw new Exit(`the program exited with status ${status}`);
-        },
+            },
+            path_open() {
+                return kBadDescriptor;
+            },
+            fd_close() {
+                return kBadDescriptor;
+            },
+            proc_exit(status) {
+                throw new Exit(`the program exited with status ${status}`);
+            },
+        };
+        for (const name of kUnsupportedWasi)
+            wasi[name] ??= () => kNotSupported;
+        return wasi;
     };
 
     // What the module asks for, from what the page has: a WASI function the bridge lacks
     // answers "not supported"; anything else missing stops the page with its names.
-    const importsOf = (module) => {
-        const given = { harmcalc: bridge, wasi_snapshot_preview1: { ...wasi } };
-        for (const name of kUnsupportedWasi)
-            given.wasi_snapshot_preview1[name] ??= () => kNotSupported;
+    const importsOf = (module, given) => {
         const missing = [];
         for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
             const space = given[from];
@@ -671,11 +675,16 @@
         return bytes;
     };
 
-    const start = async () => {
-        const block = document.getElementById('harmcalc-wasm');
+    // A module's bytes, from its block of the page.
+    const moduleBytes = async (id) => {
+        const block = document.getElementById(id);
         const packed = decode(block.textContent);
         // A module as it is (the start-up benchmark measures one) needs no inflating.
-        const bytes = block.dataset.plain === undefined ? await inflate(packed) : packed;
+        return block.dataset.plain === undefined ? inflate(packed) : packed;
+    };
+
+    const start = async () => {
+        const bytes = await moduleBytes('harmcalc-wasm');
         // Compiled at once where the browser allows it, so the first window is there for the
         // first frame; else in the background.
         let module;
@@ -686,7 +695,8 @@
                 throw error;
             module = await WebAssembly.compile(bytes);
         }
-        const imports = importsOf(module);
+        const imports = importsOf(module,
+            { harmcalc: bridge, wasi_snapshot_preview1: wasiOn(() => memory) });
         let instance;
         try {
             instance = new WebAssembly.Instance(module, imports);
@@ -704,8 +714,29 @@
             if (error !== kHandOver)
                 throw error;
         }
-        // The designer below the windows (designer.js) takes the module from here.
-        document.dispatchEvent(new CustomEvent('harmcalc-ready', { detail: program }));
     };
-    start().catch(fail);
+
+    // The designer below the windows has a script and a module of its own, which the first
+    // panel does not wait for: once that panel has been painted, the script (designer.js) runs
+    // and the module is compiled in the background, then handed to the script.
+    const startDesigner = async () => {
+        if (ended || program === null)
+            return;
+        const script = document.createElement('script');
+        script.textContent = document.getElementById('harmcalc-designer-script').textContent;
+        document.body.append(script);
+        const module = await WebAssembly.compile(await moduleBytes('harmcalc-designer-wasm'));
+        let designer = null;
+        const instance = await WebAssembly.instantiate(module,
+            importsOf(module, { wasi_snapshot_preview1: wasiOn(() => designer.memory) }));
+        designer = instance.exports;
+        designer._initialize();
+        if (!ended)
+            document.dispatchEvent(new CustomEvent('harmcalc-designer', { detail: designer }));
+    };
+
+    // The frame's callback runs before the frame is drawn, the timer after.
+    const afterNextFrame = () => new Promise((drawn) =>
+        requestAnimationFrame(() => setTimeout(drawn, 0)));
+    start().then(afterNextFrame).then(startDesigner).catch(fail);
 })();

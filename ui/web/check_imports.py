@@ -100,7 +100,7 @@ def bridge_supplies(script):
     stubs = set(re.findall(r"'(\w+)'", unsupported.group(1)))
     return {
         "harmcalc": block_methods(script, "    const bridge = {"),
-        WASI: block_methods(script, "    const wasi = {") | stubs,
+        WASI: block_methods(script, "        const wasi = {") | stubs,
     }
 
 

@@ -15,7 +15,9 @@
             .find((part) => part.type === 'decimal');
         return found ? found.value : '.';
     };
-    const separator = separatorOf();
+    // Asked when the designer starts: the browser's first look at its locale data takes longer
+    // than the whole first panel, which does not need it.
+    let separator = '.';
     const shown = (value, digits = 4) => {
         if (value === null || !Number.isFinite(value))
             return '—';
@@ -823,13 +825,13 @@
         schedule();
     };
 
-    // Built after the windows' first frame has been painted, below them, so that nothing
-    // already drawn moves and the first panel is not kept waiting.
-    document.addEventListener('harmcalc-ready', (event) => {
-        requestAnimationFrame(() => setTimeout(() => start(event.detail), 0));
-    });
+    // Built once the bridge hands over the designer's own module, after the windows' first
+    // frame has been painted, below them, so that nothing already drawn moves and the first
+    // panel is not kept waiting.
+    document.addEventListener('harmcalc-designer', (event) => start(event.detail));
     const start = (module) => {
         program = module;
+        separator = separatorOf();
         program.harmcalc_designer_library();
         build(JSON.parse(part(parts.figures)));
         restore(fromFragment());
