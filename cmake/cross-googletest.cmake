@@ -13,8 +13,12 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 # SYSTEM: our warnings, errors included, are for our code, not for GoogleTest's headers.
 add_subdirectory(${HARMCALC_GOOGLETEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest
     EXCLUDE_FROM_ALL SYSTEM)
-# Recent GoogleTest names its targets GTest::... itself; older releases do not.
+# Recent GoogleTest names its targets GTest::... itself; older releases do not. Built like the
+# tests' own sources (HARMCALC_TEST_CXX_FLAGS, tests/CMakeLists.txt), not like the program:
+# MinGW's -O3 made gtest-all.cc the build's slowest file.
+separate_arguments(harmcalc_gtest_flags NATIVE_COMMAND "${HARMCALC_TEST_CXX_FLAGS}")
 foreach(name IN ITEMS gtest gtest_main gmock gmock_main)
+    target_compile_options(${name} PRIVATE ${harmcalc_gtest_flags})
     if(NOT TARGET GTest::${name})
         add_library(GTest::${name} ALIAS ${name})
     endif()

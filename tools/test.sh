@@ -41,8 +41,9 @@ build() {
 # its .exe from the release tree's build of the suite. The page is built with clang for
 # WebAssembly.
 builds_start=$SECONDS
-build release &
-build sanitize &
+# Each native test program runs as one test, its cases one after another (tests/CMakeLists.txt).
+build release -DHARMCALC_WHOLE_TEST_PROGRAMS=ON &
+build sanitize -DHARMCALC_WHOLE_TEST_PROGRAMS=ON &
 build windows -DHARMCALC_HOST_CLI_TESTS="$PWD/build/release/tests/cli_tests" &
 build web &
 wait
