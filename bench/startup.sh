@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the calculator against a bare Qt window of the same size, on a private Xvfb:
-# median wall time and peak resident memory of each, their ratios against the 1.10 target, and
-# a hyperfine summary. A report: exits 0 whether or not the target is met, non-zero only when a
+# median wall time and peak resident memory of each, their ratios against the 1.10 target, then
+# the same against the bare window showing one caption (for comparison), and a hyperfine summary. A report: exits 0 whether or not the target is met, non-zero only when a
 # program fails to build or run.
 #
 #   bash bench/startup.sh [RUNS]     RUNS of each program, 30 by default
@@ -22,9 +22,11 @@ source bench/common.sh
 require_tools startup.sh Xvfb hyperfine /usr/bin/time
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target harmcalc-startup-probe bare-qt-window >/dev/null
+cmake --build --preset release --target harmcalc-startup-probe bare-qt-window \
+    bare-qt-window-caption >/dev/null
 probe=build/release/bench/startup/harmcalc-startup-probe
 bare=build/release/bench/startup/bare-qt-window
+captioned=build/release/bench/startup/bare-qt-window-caption
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -64,20 +66,31 @@ echo "Display $DISPLAY; $runs runs of each, alternating, the order swapped every
 echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 run_alternately "$runs" "$probe" "$bare"
 
-probe_ms=$(cut -d' ' -f1 "$work/probe" | median)
-bare_ms=$(cut -d' ' -f1 "$work/bare" | median)
-probe_kib=$(cut -d' ' -f2 "$work/probe" | median)
-bare_kib=$(cut -d' ' -f2 "$work/bare" | median)
+# The medians of the two sample files against each other: report NAME JUDGED, where JUDGED (1
+# or 0) says whether the target applies to this floor.
+report() {
+    local name=$1 judged=$2
+    awk -v pm="$(cut -d' ' -f1 "$work/probe" | median)" -v bm="$(cut -d' ' -f1 "$work/bare" | median)" \
+        -v pk="$(cut -d' ' -f2 "$work/probe" | median)" -v bk="$(cut -d' ' -f2 "$work/bare" | median)" \
+        -v t="$target" -v name="$name" -v judged="$judged" '
+        function verdict(r) {
+            return judged ? sprintf("target <= %.2f: %s", t, r <= t ? "met" : "NOT met") : "for comparison"
+        }
+        BEGIN {
+            printf "\n%-24s %14s %18s\n", "", "median wall", "median peak RSS"
+            printf "%-24s %11.1f ms %14.0f KiB\n", "harmcalc-startup-probe", pm, pk
+            printf "%-24s %11.1f ms %14.0f KiB\n", name, bm, bk
+            tr = pm / bm; mr = pk / bk
+            printf "\ntime   ratio program/%s %.3f  (%s)\n", name, tr, verdict(tr)
+            printf "memory ratio program/%s %.3f  (%s)\n\n", name, mr, verdict(mr)
+        }'
+}
+report bare-qt-window 1
 
-awk -v pm="$probe_ms" -v bm="$bare_ms" -v pk="$probe_kib" -v bk="$bare_kib" -v t="$target" '
-    function verdict(r) { return r <= t ? "met" : "NOT met" }
-    BEGIN {
-        printf "\n%-24s %14s %18s\n", "", "median wall", "median peak RSS"
-        printf "%-24s %11.1f ms %14.0f KiB\n", "harmcalc-startup-probe", pm, pk
-        printf "%-24s %11.1f ms %14.0f KiB\n", "bare-qt-window", bm, bk
-        tr = pm / bm; mr = pk / bk
-        printf "\ntime   ratio program/bare %.3f  (target <= %.2f: %s)\n", tr, t, verdict(tr)
-        printf "memory ratio program/bare %.3f  (target <= %.2f: %s)\n\n", mr, t, verdict(mr)
-    }'
+# The bare window draws no text at all; the same window with one caption shows how much of the
+# difference is Qt's text stack, which no window with captions can leave out.
+rm "$work/probe" "$work/bare"
+run_alternately "$runs" "$probe" "$captioned"
+report bare-qt-window-caption 0
 
 hyperfine --warmup 3 -N --runs "$runs" "$probe" "$bare"

@@ -1,7 +1,10 @@
 // The yardstick for the probe: the least a Qt Widgets program does to show a window of Form1's
-// size, built with the same flags and stopped at the same moment.
+// size, built with the same flags and stopped at the same moment. Built with
+// HARMCALC_BARE_CAPTION, the window shows one line of text, which a window with captions
+// cannot do without: what Qt's text stack (fonts, shaping, glyphs) costs on its own.
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <cstdio>
 
@@ -24,6 +27,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(kWidth, kHeight);
+#ifdef HARMCALC_BARE_CAPTION
+    QLabel caption(QStringLiteral("Коэффициент гармоник"), &window);
+    caption.move(8, 8);
+#endif
     const harmcalc::bench::QuitAfterFirstFrame quit(window);
     window.show();
     return QApplication::exec();
