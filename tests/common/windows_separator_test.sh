@@ -1,31 +1,20 @@
 #!/usr/bin/env bash
 # The Windows companion under Region settings with unusual decimal separators, which Windows lets
 # a user set: a separator that would break the columns gives a full stop, any other is written.
-# It works in a copy of the tests' spare English prefix, which no Wine process uses (a prefix
-# copied while its programs run can be caught mid-write), so the other tests keep their settings.
+# It works in a prefix of its own, so the other tests keep their settings.
 #
-#   windows_separator_test.sh WINE_RUN HARMCALC_CLI_EXE
+#   own_prefix.sh windows_separator_test.sh WINE_RUN HARMCALC_CLI_EXE
 set -euo pipefail
 
 wine_run=$1 cli=$2
-if [[ -z ${HARMCALC_WINEPREFIX_SPARE:-} || -z ${HARMCALC_WINE_ENV:-} ]]; then
-    echo "windows_separator_test.sh: needs the tests' Wine (tools/windows/wine-env.sh)" >&2
+# Its own copy, so that no other test meets the settings it writes.
+if [[ -z ${HARMCALC_OWN_WINEPREFIX:-} ]]; then
+    echo "windows_separator_test.sh: needs a prefix of its own (tests/windows/own_prefix.sh)" >&2
     exit 1
 fi
+prefix=$HARMCALC_OWN_WINEPREFIX
 work=$(mktemp -d --tmpdir harmcalc-separator-test.XXXXXX)
-prefix=$work/prefix
-cleanup() {
-    WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp -a "$HARMCALC_WINEPREFIX_SPARE" "$prefix"
-# One server for the copy's whole life: a server that ends after its last client could be met
-# by the next process while it shuts down.
-WINEPREFIX=$prefix timeout 30 wineserver -p </dev/null >/dev/null 2>&1 || {
-    echo "windows_separator_test.sh: no Wine server for the copied prefix" >&2
-    exit 1
-}
+trap 'rm -rf "$work"' EXIT
 
 failures=0
 # check NAME SEPARATOR WRITTEN: the single form and a batch under the separator SEPARATOR.

@@ -57,3 +57,30 @@ def chromium(language="ru-RU", width=1024, height=768, scale=1.0):
     finally:
         driver.quit()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def axe_violations(driver, root=None):
+    """What axe-core finds wrong in the page, or below the element root, as [rule, targets]
+    pairs. The script is the tests' own npm copy, which HARMCALC_AXE names."""
+    axe = pathlib.Path(os.environ.get("HARMCALC_AXE", ""))
+    if not axe.is_file():
+        raise AssertionError(f"no axe-core at {axe}: run bash tools/deps.sh test")
+    driver.execute_script(axe.read_text(encoding="utf-8"))
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(arguments[0] || document, { resultTypes: ['violations'] })
+            .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target)])),
+                  e => done([['axe failed', String(e)]]));""", root)
+
+
+def assert_no_violation_light_or_dark(test):
+    """Each of the test's states (its states(): pairs of a name and how to reach it), in the light
+    and the dark colour scheme, with nothing that test.violations() finds."""
+    for value in ("light", "dark"):
+        test.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": value}]})
+        for name, reach in test.states():
+            with test.subTest(scheme=value, state=name):
+                reach()
+                test.assertEqual(test.violations(), [])
+    test.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})

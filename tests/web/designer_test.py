@@ -381,15 +381,7 @@ class Access(DesignerTest):
     alone reaches and works every control."""
 
     def violations(self):
-        axe = pathlib.Path(os.environ.get("HARMCALC_AXE", ""))
-        if not axe.is_file():
-            raise AssertionError(f"no axe-core at {axe}: run bash tools/deps.sh test")
-        self.js(axe.read_text(encoding="utf-8"))
-        return self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document.getElementById('designer'), { resultTypes: ['violations'] })
-                .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target)])),
-                      e => done([['axe failed', String(e)]]));""")
+        return browser.axe_violations(self.driver, self.driver.find_element(By.ID, "designer"))
 
     def states(self):
         yield "library", lambda: self.open(fragment(LIBRARY_CASES[0]))
@@ -419,14 +411,7 @@ class Access(DesignerTest):
         yield "bias tab", bias_tab
 
     def test_no_violation_in_the_designers_states_light_or_dark(self):
-        for value in ("light", "dark"):
-            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
-                "features": [{"name": "prefers-color-scheme", "value": value}]})
-            for name, reach in self.states():
-                with self.subTest(scheme=value, state=name):
-                    reach()
-                    self.assertEqual(self.violations(), [])
-        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        browser.assert_no_violation_light_or_dark(self)
 
     def test_the_keyboard_reaches_every_control_and_works_them(self):
         self.open(fragment(LIBRARY_CASES[0]))

@@ -1202,22 +1202,8 @@ class Accessibility(PageTest):
     """axe-core, run inside the page offline, finds nothing wrong in any state of it, in the
     light and the dark scheme."""
 
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        axe = pathlib.Path(os.environ.get("HARMCALC_AXE", ""))
-        if not axe.is_file():
-            raise AssertionError(f"no axe-core at {axe}: run bash tools/deps.sh test")
-        cls.axe = axe.read_text(encoding="utf-8")
-
     def violations(self):
-        self.js(self.axe)
-        found = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document, { resultTypes: ['violations'] })
-                .then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target)])),
-                      e => done([['axe failed', String(e)]]));""")
-        return found
+        return browser.axe_violations(self.driver)
 
     def states(self):
         yield "main", lambda: self.open()
@@ -1245,14 +1231,7 @@ class Accessibility(PageTest):
         yield "ended", ended
 
     def test_no_violation_in_any_state_light_or_dark(self):
-        for value in ("light", "dark"):
-            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
-                "features": [{"name": "prefers-color-scheme", "value": value}]})
-            for name, reach in self.states():
-                with self.subTest(scheme=value, state=name):
-                    reach()
-                    self.assertEqual(self.violations(), [])
-        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        browser.assert_no_violation_light_or_dark(self)
 
     def test_no_violation_on_a_phone_with_the_picture_scrolled_in_its_place(self):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {

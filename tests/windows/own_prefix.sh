@@ -2,9 +2,10 @@
 # Runs a command whose Wine programs get a prefix and a Wine server of their own: a copy of the
 # tests' spare English prefix, which no Wine process uses (a prefix copied while its programs run
 # can be caught mid-write). For a case whose traffic through the shared English server would
-# otherwise reach the cases that start beside it.
+# otherwise reach the cases that start beside it, or one that changes the prefix's settings.
 #
-#   own_prefix.sh COMMAND [ARGS...]     COMMAND's status is the script's
+#   own_prefix.sh COMMAND [ARGS...]     COMMAND's status is the script's; COMMAND finds the copy
+#                                       in WINEPREFIX and in HARMCALC_OWN_WINEPREFIX
 set -euo pipefail
 
 if [[ -z ${HARMCALC_WINEPREFIX_SPARE:-} || -z ${HARMCALC_WINE_ENV:-} ]]; then
@@ -28,5 +29,5 @@ WINEPREFIX=$prefix timeout 30 wineserver -p </dev/null >/dev/null 2>&1 || {
     exit 1
 }
 status=0
-WINEPREFIX=$prefix HARMCALC_WINE_SETTINGS=en "$@" || status=$?
+WINEPREFIX=$prefix HARMCALC_OWN_WINEPREFIX=$prefix HARMCALC_WINE_SETTINGS=en "$@" || status=$?
 exit "$status"

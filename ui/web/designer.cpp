@@ -148,6 +148,15 @@ std::optional<design::SweepAxis> Axis(Request& r, std::string_view key, design::
     return design::SweepAxis{q, *from, *to, points};
 }
 
+// Opens the member key of a JSON object: a comma before every member but the first.
+void AppendJsonKey(std::string& o, std::string_view key, bool& first) {
+    if (!first)
+        o += ',';
+    first = false;
+    AppendJsonString(o, key);
+    o += ':';
+}
+
 void WriteFigures(std::string& o, const design::StageDesign& d, std::string_view valve) {
     o += "{\"valve\":";
     AppendJsonString(o, valve);
@@ -304,11 +313,7 @@ void Run() {
         o += "{\"invalid\":{";
         bool first = true;
         for (const auto& [key, reason] : r.Invalids()) {
-            if (!first)
-                o += ',';
-            first = false;
-            AppendJsonString(o, key);
-            o += ':';
+            AppendJsonKey(o, key, first);
             AppendJsonString(o, reason);
         }
         o += "}}";
@@ -370,11 +375,7 @@ void Run() {
             name == "bias" && ohms_bias ? "Rk" : design::SweepName(axis->quantity),
             ohms ? "Ом" : "В", valve_name, separator);
         WriteTable(g_parts[table], s, ohms_bias);
-        if (!first)
-            o += ',';
-        first = false;
-        AppendJsonString(o, name);
-        o += ':';
+        AppendJsonKey(o, name, first);
         WriteSweep(o, s);
     }
     o += "}}";
