@@ -45,6 +45,10 @@ def main():
             driver.find_element(By.ID, f"{form}-Command1").click()
 
         open_page()
+        # The emblem comes in the frame after the window.
+        WebDriverWait(driver, 20).until(lambda d: d.execute_script(
+            "const i = document.getElementById('Form1-Image1');"
+            "return i.currentSrc !== '' && i.complete && i.naturalWidth > 0"))
         driver.find_element(By.ID, "Form1").screenshot(str(docs / "web-main-window.png"))
         open_page("Command1")
         calculate("Form2", ["100", "75", "50", "27", "5"])

@@ -117,6 +117,12 @@ class PageTest(unittest.TestCase):
                       if entry["level"] == "SEVERE"]
             self.fail(f"the page failed to start: {errors}")
 
+    def emblem_drawn(self):
+        """Waits for the main window's emblem, which comes after the first frame."""
+        WebDriverWait(self.driver, 20).until(lambda _: self.js(
+            "const i = document.getElementById('Form1-Image1');"
+            "return i.currentSrc !== '' && i.complete && i.naturalWidth > 0"))
+
     def open(self, form="Form1"):
         """A fresh page, with form shown the way a user gets there."""
         self.started()
@@ -256,9 +262,34 @@ class Layout(PageTest):
 
     def test_the_emblem_is_drawn_at_its_own_size(self):
         self.open()
+        self.emblem_drawn()
         image = self.js("const i = document.getElementById('Form1-Image1');"
-                        "return [i.complete, i.naturalWidth, i.naturalHeight, i.alt]")
-        self.assertEqual(image, [True, 190, 196, ""])
+                        "return [i.naturalWidth, i.naturalHeight, i.alt]")
+        self.assertEqual(image, [190, 196, ""])
+
+    def test_the_emblem_keeps_its_place_before_it_comes(self):
+        # The picture is set after the first frame; until then its box alone holds the place.
+        script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            const mark = performance.mark.bind(performance);
+            performance.mark = (name, ...rest) => {
+                const i = document.getElementById('Form1-Image1');
+                if (name === 'harmcalc-shown' && i !== null && window.emblemBefore === undefined) {
+                    const r = i.getBoundingClientRect();
+                    window.emblemBefore = [i.getAttribute('src'), r.left, r.top, r.width, r.height];
+                }
+                return mark(name, ...rest);
+            };"""})
+        try:
+            self.open()
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+        self.emblem_drawn()
+        before, after = self.js("""
+            const i = document.getElementById('Form1-Image1');
+            const r = i.getBoundingClientRect();
+            return [window.emblemBefore, [r.left, r.top, r.width, r.height]];""")
+        self.assertIsNone(before[0])
+        self.assertEqual(before[1:], after)
 
 
 class Keyboard(PageTest):
@@ -632,6 +663,7 @@ class Density(PageTest):
 
     def test_twice_the_density_takes_the_dense_emblem_and_keeps_the_places(self):
         self.open()
+        self.emblem_drawn()
         facts = self.js("""
             const i = document.getElementById('Form1-Image1');
             const pictures = JSON.parse(document.getElementById('harmcalc-pictures').textContent);

@@ -331,12 +331,17 @@
                 element = document.createElement('img');
                 element.alt = '';
                 element.draggable = false;
-                element.src = pictures[caption];
                 // The picture drawn at twice the density, where the program has one.
                 const dot = caption.lastIndexOf('.');
                 const dense = pictures[`${caption.slice(0, dot)}@2x${caption.slice(dot)}`];
-                if (dense)
-                    element.srcset = `${pictures[caption]} 1x, ${dense} 2x`;
+                // Decoding a picture held a new browser's first frame back by several ms; its
+                // place is kept by the control's box, so it comes in the frame after.
+                const image = element;
+                requestAnimationFrame(() => setTimeout(() => {
+                    if (dense)
+                        image.srcset = `${pictures[caption]} 1x, ${dense} 2x`;
+                    image.src = pictures[caption];
+                }));
                 break;
             }
             default:
