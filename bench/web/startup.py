@@ -89,7 +89,7 @@ def make_page(output, *extra):
 
 
 def worker_page(page_text):
-    script = re.search(r"<script>(.*)</script>", page_text, re.S).group(1)
+    script = re.search(r"<script>(.*?)</script>", page_text, re.S).group(1)
     changed = script.replace("new WebAssembly.Module(bytes)", WORKER_COMPILE, 1)
     if changed == script:
         sys.exit("startup.py: the page's script no longer compiles where the worker variant expects")

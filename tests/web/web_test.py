@@ -1300,7 +1300,7 @@ class StartFailure(PageTest):
 
     @staticmethod
     def rehash(page):
-        script = re.search(r"<script>(.*)</script>", page, re.S).group(1)
+        script = re.search(r"<script>(.*?)</script>", page, re.S).group(1)
         digest = base64.b64encode(hashlib.sha256(script.encode("utf-8")).digest()).decode()
         return re.sub(r"'sha256-[^']+' 'wasm-unsafe-eval'",
                       f"'sha256-{digest}' 'wasm-unsafe-eval'", page, count=1)

@@ -7,7 +7,21 @@
     const page = document.getElementById('harmcalc');
     const decoder = new TextDecoder('utf-8');
     const encoder = new TextEncoder();
-    const pictures = JSON.parse(document.getElementById('harmcalc-pictures').textContent);
+    // The blocks after this script in the page (the emblem's pictures and the designer) are
+    // not needed for the first window, so the parser reaches this script without them; they
+    // are read once it has parsed the rest.
+    const parsed = new Promise((done) => {
+        if (document.readyState === 'loading')
+            document.addEventListener('DOMContentLoaded', () => done(), { once: true });
+        else
+            done();
+    });
+    let pictures = null;
+    const picturesOf = () =>
+        (pictures ??= JSON.parse(document.getElementById('harmcalc-pictures').textContent));
+    // The frame's callback runs before the frame is drawn, the timer after.
+    const afterNextFrame = () => new Promise((drawn) =>
+        requestAnimationFrame(() => setTimeout(drawn, 0)));
 
     // The values of ControlKind, in its order.
     const Kind = { Label: 0, TextBox: 1, CommandButton: 2, ListBox: 3, Image: 4 };
@@ -331,17 +345,18 @@
                 element = document.createElement('img');
                 element.alt = '';
                 element.draggable = false;
-                // The picture drawn at twice the density, where the program has one.
-                const dot = caption.lastIndexOf('.');
-                const dense = pictures[`${caption.slice(0, dot)}@2x${caption.slice(dot)}`];
                 // Decoding a picture held a new browser's first frame back by several ms; its
                 // place is kept by the control's box, so it comes in the frame after.
                 const image = element;
-                requestAnimationFrame(() => setTimeout(() => {
+                afterNextFrame().then(() => parsed).then(() => {
+                    const shown = picturesOf();
+                    // The picture drawn at twice the density, where the program has one.
+                    const dot = caption.lastIndexOf('.');
+                    const dense = shown[`${caption.slice(0, dot)}@2x${caption.slice(dot)}`];
                     if (dense)
-                        image.srcset = `${pictures[caption]} 1x, ${dense} 2x`;
-                    image.src = pictures[caption];
-                }));
+                        image.srcset = `${shown[caption]} 1x, ${dense} 2x`;
+                    image.src = shown[caption];
+                }).catch(fail);
                 break;
             }
             default:
@@ -727,6 +742,7 @@
     const startDesigner = async () => {
         if (ended || program === null)
             return;
+        await parsed;
         const script = document.createElement('script');
         script.textContent = document.getElementById('harmcalc-designer-script').textContent;
         document.body.append(script);
@@ -740,8 +756,5 @@
             document.dispatchEvent(new CustomEvent('harmcalc-designer', { detail: designer }));
     };
 
-    // The frame's callback runs before the frame is drawn, the timer after.
-    const afterNextFrame = () => new Promise((drawn) =>
-        requestAnimationFrame(() => setTimeout(drawn, 0)));
     start().then(afterNextFrame).then(startDesigner).catch(fail);
 })();
