@@ -121,6 +121,8 @@ def static_panel(built, size):
             return [document.getElementById('harmcalc').outerHTML, document.activeElement.id,
                     document.title]""")
     style = re.search(r"<style>(.*?)</style>", text, re.S).group(1)
+    # The page's first frame has the emblem's place but not yet its picture.
+    panel = re.sub(r' (?:src|srcset)="data:[^"]*"', "", panel)
     page = (STATIC_PANEL.replace("@TITLE@", title).replace("@STYLE@", style)
             .replace("@FOCUS@", focus).replace("@PANEL@", panel))
     fill = size - len(page.replace("@FILL@", "").encode("utf-8"))
