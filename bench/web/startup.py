@@ -1,19 +1,22 @@
 #!/usr/bin/python3
-"""Time to the main panel being usable in headless Chromium, against a bare page of the same
-size: one button and, in place of the program, an inert block of as many bytes, so that both
-pages cost the browser the same to load and parse. Each page is loaded RUNS times, alternately,
-first all in one browser, then each load in a browser of its own (a user opening the file).
+"""Time to the main panel being usable in headless Chromium, against a bare page of the same size:
+one button and, in place of the program, an inert block of as many bytes, so that both pages
+cost the browser the same to load and parse. Each page is loaded RUNS times, alternately, first
+all in one browser, then each load in a browser of its own (a user opening the file).
 
 Two moments, both on the page's own clock from the start of its navigation: until its first
-control has the focus (the program marks it when it shows Form1; the bare page after focusing
-its button), and until the browser first paints it (first-contentful-paint). The panel is
-usable once both have happened, the later of the two in each run; the target of 1.10 is the
-ratio of the medians of that. Beside the page as built, the options for starting sooner are
-timed the same way: the module not compressed (no inflating, a larger page), and the module
-compiled in a worker while the page goes on; and the panel alone, the first panel's markup as
-the page draws it, copied into a page of the same size with no program behind it, which shows
-what drawing that panel costs the browser whatever the program does. A report: exits 0
-whether or not the target is met, non-zero only when a page cannot be built or loaded.
+control has the focus (marked when Form1 is shown: by the page's copy of it, which the program
+takes over later, or by the program itself; the bare page after focusing its button), and until
+the browser first paints it (first-contentful-paint). The panel is usable once both have
+happened, the later of the two in each run; the target of 1.10 is the ratio of the medians of
+that. For the pages with the program, a third moment is printed beside: until the program has
+taken the window over (a click before then waits for it). Beside the page as built, the options
+for starting sooner are timed the same way: the module not compressed (no inflating, a larger
+page), and the module compiled in a worker while the page goes on; and the panel alone, the
+first panel's markup as the page draws it, copied into a page of the same size with no program
+behind it, which shows what drawing that panel costs the browser whatever the program does. A
+report: exits 0 whether or not the target is met, non-zero only when a page cannot be built or
+loaded.
 
     bench/web/startup.py [RUNS]     RUNS of each page, 30 by default (half as many with a new
                                     browser for each)
@@ -62,9 +65,14 @@ def usable_after(driver, url):
     WebDriverWait(driver, 20).until(lambda d: d.execute_script("""
         return performance.getEntriesByName('harmcalc-shown').length > 0 &&
                performance.getEntriesByName('first-contentful-paint').length > 0"""))
+    WebDriverWait(driver, 20).until(lambda d: d.execute_script("""
+        return document.getElementById('harmcalc-script') === null ||
+               performance.getEntriesByName('harmcalc-ready').length > 0"""))
     return driver.execute_script("""
+        const ready = performance.getEntriesByName('harmcalc-ready');
         return [performance.getEntriesByName('harmcalc-shown')[0].startTime,
-                performance.getEntriesByName('first-contentful-paint')[0].startTime]""")
+                performance.getEntriesByName('first-contentful-paint')[0].startTime,
+                ready.length > 0 ? ready[0].startTime : null]""")
 
 
 def bare_of_size(size):
@@ -75,9 +83,10 @@ def bare_of_size(size):
 
 def make_page(output, *extra):
     web = ROOT / "ui" / "web"
+    made = output.with_suffix(".made.html")
     subprocess.run([sys.executable, str(web / "make_page.py"),
                     "--template", str(web / "page.html.in"), "--style", str(web / "page.css"),
-                    "--script", str(web / "bridge.js"),
+                    "--script", str(web / "bridge.js"), "--first-script", str(web / "first.js"),
                     "--designer-script", str(web / "designer.js"),
                     "--designer-style", str(web / "designer.css"),
                     "--wasm", str(BUILD / "ui/web/harmcalc.wasm"),
@@ -85,11 +94,14 @@ def make_page(output, *extra):
                     "--icon", str(ROOT / "assets/icon-32.png"),
                     "--picture", str(ROOT / "assets/emblem.jpg"),
                     "--picture", str(ROOT / "assets/emblem@2x.jpg"),
-                    "--output", str(output), *extra], check=True)
+                    "--output", str(made), *extra], check=True)
+    subprocess.run([sys.executable, str(web / "first_window.py"), "--page", str(made),
+                    "--output", str(output)], check=True)
 
 
 def worker_page(page_text):
-    script = re.search(r"<script>(.*?)</script>", page_text, re.S).group(1)
+    script = re.search(r'<script type="text/plain" id="harmcalc-script">(.*?)</script>', page_text,
+                       re.S).group(1)
     changed = script.replace("new WebAssembly.Module(bytes)", WORKER_COMPILE, 1)
     if changed == script:
         sys.exit("startup.py: the page's script no longer compiles where the worker variant expects")
@@ -150,7 +162,7 @@ def measure(pages, runs, new_browser):
 def report(title, times, sizes, runs):
     print(f"\n{title} ({runs} runs of each, alternating)")
     moments = (("focused", lambda sample: sample[0]), ("first paint", lambda sample: sample[1]),
-               ("usable", max))
+               ("usable", lambda sample: max(sample[:2])))
     bare = {moment: statistics.median([of(s) for s in times["bare page"]])
             for moment, of in moments}
     for name, samples in times.items():
@@ -158,9 +170,11 @@ def report(title, times, sizes, runs):
         for moment, moment_of in moments:
             median = statistics.median([moment_of(s) for s in samples])
             line.append(f"{moment} {median:6.1f} ms")
-        usable = statistics.median([max(s) for s in samples])
+        usable = statistics.median([max(s[:2]) for s in samples])
         ratio = usable / bare["usable"]
         line.append(f"ratio {ratio:.2f}")
+        if all(s[2] is not None for s in samples):
+            line.append(f"program ready {statistics.median([s[2] for s in samples]):6.1f} ms")
         if name == "harmcalc.html":
             line.append(f"(target {TARGET}: {'met' if ratio <= TARGET else 'NOT met'})")
         print("   ".join(line))

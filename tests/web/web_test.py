@@ -110,8 +110,10 @@ class PageTest(unittest.TestCase):
         state = WebDriverWait(self.driver, 20).until(lambda _: self.js("""
             const failed = document.getElementById('harmcalc-failed');
             if (failed && !failed.hidden) return 'failed';
+            // The first window may be shown before the program has taken it over.
             const main = document.getElementById('Form1');
-            return main !== null && main.offsetParent !== null ? 'started' : null;"""))
+            return main !== null && main.offsetParent !== null &&
+                performance.getEntriesByName('harmcalc-ready').length > 0 ? 'started' : null;"""))
         if state == "failed":
             errors = [entry["message"] for entry in self.driver.get_log("browser")
                       if entry["level"] == "SEVERE"]
@@ -290,6 +292,92 @@ class Layout(PageTest):
             return [window.emblemBefore, [r.left, r.top, r.width, r.height]];""")
         self.assertIsNone(before[0])
         self.assertEqual(before[1:], after)
+
+
+class FirstWindow(PageTest):
+    """The first window is in the page from the start, a copy of the program's own drawing that
+    the program takes over once its module runs."""
+
+    # Before the page's scripts: the first window as it is when it is first marked shown, and
+    # the module held back until the test lets it go.
+    WATCH = """
+        const mark = performance.mark.bind(performance);
+        performance.mark = (name, ...rest) => {
+            if (name === 'harmcalc-shown' && window.firstSeen === undefined) {
+                const main = document.getElementById('harmcalc');
+                window.firstSeen = { markup: main.innerHTML, focus: document.activeElement,
+                                     button: document.getElementById('Form1-Command1') };
+            }
+            return mark(name, ...rest);
+        };"""
+    HOLD = """
+        const Inflating = DecompressionStream;
+        let go;
+        const allowed = new Promise((resolve) => { go = resolve; });
+        window.letTheModuleGo = go;
+        window.DecompressionStream = class extends Inflating {
+            constructor(format) {
+                super(format);
+                const readable = this.readable;
+                Object.defineProperty(this, 'readable', { get: () => readable.pipeThrough(
+                    new TransformStream({ async transform(chunk, out) {
+                        await allowed;
+                        out.enqueue(chunk);
+                    } })) });
+            }
+        };"""
+
+    def load_with(self, *sources):
+        scripts = [self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                               {"source": source}) for source in sources]
+        try:
+            self.driver.get(PAGE)
+        finally:
+            for script in scripts:
+                self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+
+    def ready(self):
+        WebDriverWait(self.driver, 20).until(lambda _: self.js(
+            "return performance.getEntriesByName('harmcalc-ready').length > 0"))
+
+    def test_the_copy_is_the_programs_window_and_the_program_keeps_its_elements(self):
+        self.load_with(self.WATCH)
+        self.ready()
+        facts = self.js("""
+            const seen = window.firstSeen;
+            const now = document.getElementById('harmcalc').cloneNode(true);
+            for (const image of now.querySelectorAll('img')) {
+                image.removeAttribute('src');
+                image.removeAttribute('srcset');
+            }
+            return [seen.markup === now.innerHTML, seen.focus === document.activeElement,
+                    seen.button === document.getElementById('Form1-Command1'),
+                    document.activeElement.id, document.querySelectorAll('.window').length];""")
+        self.assertEqual(facts, [True, True, True, "Form1-Command1", 1])
+
+    def test_a_click_before_the_program_runs_is_carried_out_once_it_does(self):
+        self.load_with(self.HOLD)
+        WebDriverWait(self.driver, 20).until(lambda _: self.js(
+            "return performance.getEntriesByName('harmcalc-shown').length > 0"))
+        self.element("Form1", "Command1").click()
+        self.assertEqual(self.js("return performance.getEntriesByName('harmcalc-ready').length"),
+                         0)
+        self.assertTrue(self.visible("Form1"))
+        self.assertFalse(self.visible("Form2"))
+        self.js("window.letTheModuleGo()")
+        self.ready()
+        self.assertTrue(self.visible("Form2"))
+        self.assertFalse(self.visible("Form1"))
+
+    def test_without_scripts_the_copy_stays_hidden_and_the_page_says_why(self):
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.driver.get(PAGE)
+            self.assertFalse(self.driver.find_element(By.ID, "Form1").is_displayed())
+            self.assertEqual(self.driver.find_element(By.TAG_NAME, "body").text,
+                             "Калькулятору нужны JavaScript и WebAssembly.")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
 
 
 class Keyboard(PageTest):
@@ -1281,26 +1369,30 @@ class Accessibility(PageTest):
 class StartFailure(PageTest):
     """A page that cannot start says so at once, and the tests see it at once."""
 
-    def test_a_module_that_cannot_link_shows_the_failure_notice_at_once(self):
+    def test_a_page_whose_program_cannot_start_shows_the_failure_notice_at_once(self):
         page = PAGE_FILE.read_text(encoding="utf-8")
-        # The module's import of a bridge call the script does not have.
+        # The module's import of a bridge call the script does not have (the script's hash in
+        # the page's policy follows its text); and a script the policy refuses, so that it never
+        # runs while the page's copy of the first window is on the screen.
         broken = page.replace("caption_set(id, pointer, size) {", "caption_set_(id, pointer, size) {", 1)
         self.assertNotEqual(broken, page)
-        with tempfile.TemporaryDirectory(prefix="harmcalc-web-") as folder:
-            copy = pathlib.Path(folder) / "broken.html"
-            # The script's hash in the page's policy follows its text.
-            copy.write_text(self.rehash(broken), encoding="utf-8")
-            began = time.monotonic()
-            with self.assertRaisesRegex(AssertionError, "the page failed to start"):
-                self.started(copy.as_uri())
-            self.assertLess(time.monotonic() - began, 10)
-            self.assertTrue(self.visible("harmcalc-failed"))
-            self.assertEqual(self.js("return document.getElementById('harmcalc-failed')"
-                                     ".firstChild.textContent.trim()"), FAILED_NOTICE)
+        for name, text in (("cannot link", self.rehash(broken)), ("refused", broken)):
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="harmcalc-web-") as folder:
+                copy = pathlib.Path(folder) / "broken.html"
+                copy.write_text(text, encoding="utf-8")
+                began = time.monotonic()
+                with self.assertRaisesRegex(AssertionError, "the page failed to start"):
+                    self.started(copy.as_uri())
+                self.assertLess(time.monotonic() - began, 10)
+                self.assertTrue(self.visible("harmcalc-failed"))
+                self.assertFalse(self.visible("Form1"))
+                self.assertEqual(self.js("return document.getElementById('harmcalc-failed')"
+                                         ".firstChild.textContent.trim()"), FAILED_NOTICE)
 
     @staticmethod
     def rehash(page):
-        script = re.search(r"<script>(.*?)</script>", page, re.S).group(1)
+        script = re.search(r'<script type="text/plain" id="harmcalc-script">(.*?)</script>', page,
+                           re.S).group(1)
         digest = base64.b64encode(hashlib.sha256(script.encode("utf-8")).digest()).decode()
         return re.sub(r"'sha256-[^']+' 'wasm-unsafe-eval'",
                       f"'sha256-{digest}' 'wasm-unsafe-eval'", page, count=1)

@@ -5,6 +5,23 @@
 // is written here.
 (() => {
     const page = document.getElementById('harmcalc');
+    // The first window may be in the page already, copied there when the page was built and
+    // shown before this script ran (first.js). The program takes its elements over, in the same
+    // order and with the same texts, rather than making them again: nothing drawn changes and
+    // the focus stays where it is.
+    const copied = new Set(page.querySelectorAll('.window, .window *'));
+    const made = (tag, id) => {
+        const found = id === null ? null : document.getElementById(id);
+        if (found !== null && found.localName === tag && copied.delete(found))
+            return found;
+        return document.createElement(tag);
+    };
+    const placed = (parent, ...children) => {
+        for (const child of children) {
+            if (child.parentNode !== parent)
+                parent.append(child);
+        }
+    };
     const decoder = new TextDecoder('utf-8');
     const encoder = new TextEncoder();
     // The blocks after this script in the page (the emblem's pictures and the designer) are
@@ -62,8 +79,9 @@
     const fail = (error) => {
         ended = true;
         program = null;
+        for (const frame of page.querySelectorAll('.window'))
+            frame.hidden = true;
         for (const form of forms.values()) {
-            form.frame.hidden = true;
             if (form.stage)
                 form.stage.section.hidden = true;
         }
@@ -98,8 +116,7 @@
             output.removeAttribute('title');
     };
 
-    const makeList = () => {
-        const list = document.createElement('select');
+    const makeList = (list) => {
         list.size = 2;
         // The row the keyboard is on, selected or not: Ctrl+Space selects it again once cleared.
         let current = -1;
@@ -269,11 +286,12 @@
         form_create(form, namePointer, nameSize, captionPointer, captionSize, width, height) {
             const name = text(namePointer, nameSize);
             const caption = text(captionPointer, captionSize);
-            const frame = document.createElement('section');
+            const frame = made('section', name);
+            const copy = frame.isConnected;
             frame.className = 'window';
             frame.id = name;
-            frame.hidden = true;
-            const title = document.createElement('h1');
+            frame.hidden = !copy;
+            const title = made('h1', `${name}-caption`);
             title.className = 'caption';
             title.id = `${name}-caption`;
             title.textContent = caption;
@@ -287,11 +305,13 @@
                 title.append(rest);
             }
             frame.setAttribute('aria-labelledby', title.id);
-            const client = document.createElement('div');
+            const client = copy ? frame.querySelector(':scope > .client')
+                : document.createElement('div');
+            copied.delete(client);
             client.className = 'client';
             client.style.width = `${width}px`;
             client.style.height = `${height}px`;
-            frame.append(title, client);
+            placed(frame, title, client);
             frame.style.setProperty('--panel-width', `${width + 2}px`);
             // Tab goes round the window's controls, as in a window of the desktop.
             frame.addEventListener('keydown', (event) => {
@@ -305,9 +325,9 @@
                     focusable[event.shiftKey ? last : 0].focus();
                 }
             });
-            page.append(frame);
+            placed(page, frame);
             // The frame's width: the client area and its border.
-            forms.set(form, { frame, client, name, caption, stage: null, width: width + 2 });
+            forms.set(form, { frame, client, name, caption, stage: null, width: width + 2, copy });
         },
 
         control_create(form, id, kind, namePointer, nameSize, captionPointer, captionSize, left,
@@ -315,15 +335,16 @@
             const { client, name: formName } = forms.get(form);
             const name = text(namePointer, nameSize);
             const caption = text(captionPointer, captionSize);
+            const elementId = `${formName}-${name}`;
             let element;
             switch (kind) {
             case Kind.Label:
-                element = document.createElement(result ? 'output' : 'span');
+                element = made(result ? 'output' : 'span', elementId);
                 element.className = result ? 'result' : 'label';
                 element.textContent = caption;
                 break;
             case Kind.TextBox:
-                element = document.createElement('input');
+                element = made('input', elementId);
                 element.type = 'text';
                 element.maxLength = kTextLimit;
                 // A number pad on a phone; the text is still read as the windows read it.
@@ -333,16 +354,16 @@
                 element.value = caption;
                 break;
             case Kind.CommandButton:
-                element = document.createElement('button');
+                element = made('button', elementId);
                 element.type = 'button';
                 element.textContent = caption;
                 element.addEventListener('click', () => click(id));
                 break;
             case Kind.ListBox:
-                element = makeList();
+                element = makeList(made('select', elementId));
                 break;
             case Kind.Image: {
-                element = document.createElement('img');
+                element = made('img', elementId);
                 element.alt = '';
                 element.draggable = false;
                 // Decoding a picture held a new browser's first frame back by several ms; its
@@ -362,7 +383,7 @@
             default:
                 throw new Error(`unknown control kind ${kind}`);
             }
-            element.id = `${formName}-${name}`;
+            element.id = elementId;
             element.dataset.control = name;
             if (centred)
                 element.classList.add('centred');
@@ -374,7 +395,7 @@
             element.style.top = `${top}px`;
             element.style.width = `${width}px`;
             element.style.height = `${height}px`;
-            client.append(element);
+            placed(client, element);
             elements.set(id, element);
         },
 
@@ -408,8 +429,14 @@
             document.title = titleOf(shown.caption);
             shownForm = shown;
             fitPanels();
-            if (focus)
+            // What the copy had and the program did not make goes; where the copy's focus is
+            // still in the window (the user may have moved it), it stays.
+            for (const left of copied)
+                left.remove();
+            copied.clear();
+            if (focus && !(shown.copy && shown.frame.contains(document.activeElement)))
                 elements.get(focus).focus();
+            shown.copy = false;
             performance.mark('harmcalc-shown');
         },
 
@@ -734,6 +761,14 @@
             if (error !== kHandOver)
                 throw error;
         }
+        // The clicks made on the copy before the program took it over, as long as what was
+        // clicked is still there to click.
+        for (const held of page.harmcalcHeld?.() ?? []) {
+            const button = document.getElementById(held);
+            if (button !== null && button.offsetParent !== null)
+                button.click();
+        }
+        performance.mark('harmcalc-ready');
     };
 
     // The designer below the windows has a script and a module of its own, which the first
@@ -756,5 +791,6 @@
             document.dispatchEvent(new CustomEvent('harmcalc-designer', { detail: designer }));
     };
 
+    page.harmcalcStarted = true;
     start().then(afterNextFrame).then(startDesigner).catch(fail);
 })();

@@ -49,6 +49,8 @@ def main():
     parser.add_argument("--template", required=True, type=pathlib.Path)
     parser.add_argument("--style", required=True, type=pathlib.Path)
     parser.add_argument("--script", required=True, type=pathlib.Path)
+    parser.add_argument("--first-script", required=True, type=pathlib.Path,
+                        help="what shows the first window where first_window.py copied it in")
     parser.add_argument("--designer-script", required=True, type=pathlib.Path)
     parser.add_argument("--designer-style", required=True, type=pathlib.Path)
     parser.add_argument("--wasm", required=True, type=pathlib.Path,
@@ -67,6 +69,7 @@ def main():
 
     style = args.style.read_text(encoding="utf-8")
     script = args.script.read_text(encoding="utf-8")
+    first_script = args.first_script.read_text(encoding="utf-8")
     # The designer below the windows shares the page's one style, after the windows' own; its
     # script waits in a block of its own, which the bridge runs once the first panel is drawn,
     # so that the first panel need not compile it.
@@ -91,13 +94,15 @@ def main():
         return base64.b64encode(module).decode("ascii")
     wasm = embedded(args.wasm)
     designer_wasm = embedded(args.designer_wasm)
-    for name, text in (("script", script), ("style", style), ("pictures", pictures),
+    for name, text in (("script", script), ("first window's script", first_script),
+                       ("style", style), ("pictures", pictures),
                        ("designer's script", designer_script),
                        ("designer's style", designer_style)):
         if "</" in text:
             sys.exit(f"make_page.py: the {name} must not hold '</'")
     try:
         script = compact_script(script)
+        first_script = compact_script(first_script)
         designer_script = compact_script(designer_script)
     except ValueError as error:
         sys.exit(f"make_page.py: a script: {error}")
@@ -106,7 +111,8 @@ def main():
         "default-src 'none'",
         # The page's own script is named last, beside WebAssembly: the tests and benchmarks
         # that change it find its hash there.
-        f"script-src {source_hash(designer_script)} {source_hash(script)} 'wasm-unsafe-eval'",
+        f"script-src {source_hash(first_script)} {source_hash(designer_script)} "
+        f"{source_hash(script)} 'wasm-unsafe-eval'",
         f"style-src {source_hash(style)}",
         "img-src data:",
         "base-uri 'none'",
@@ -121,7 +127,8 @@ def main():
                                ("@STYLE@", style), ("@WASM@", wasm),
                                ("@DESIGNER_WASM@", designer_wasm),
                                ("@PICTURES@", pictures),
-                               ("@DESIGNER_SCRIPT@", designer_script), ("@SCRIPT@", script)):
+                               ("@DESIGNER_SCRIPT@", designer_script),
+                               ("@FIRST_SCRIPT@", first_script), ("@SCRIPT@", script)):
         if page.count(placeholder) != 1:
             sys.exit(f"make_page.py: the template must hold {placeholder} once")
         page = page.replace(placeholder, value)
