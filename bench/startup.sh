@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the calculator against a bare Qt window of the same size, on a private Xvfb:
 # median wall time and peak resident memory of each, their ratios against the 1.10 target, then
-# the same against the bare window showing one caption (for comparison), and a hyperfine summary. A report: exits 0 whether or not the target is met, non-zero only when a
-# program fails to build or run.
+# the same against the bare window showing one caption (for comparison), and a hyperfine
+# summary. A report: exits 0 whether or not the target is met, non-zero only when a program
+# fails to build or run.
 #
 #   bash bench/startup.sh [RUNS]     RUNS of each program, 30 by default
 set -euo pipefail
