@@ -11,7 +11,7 @@
     // the focus stays where it is.
     const copied = new Set(page.querySelectorAll('.window, .window *'));
     const made = (tag, id) => {
-        const found = id === null ? null : document.getElementById(id);
+        const found = document.getElementById(id);
         if (found !== null && found.localName === tag && copied.delete(found))
             return found;
         return document.createElement(tag);
@@ -24,15 +24,8 @@
     };
     const decoder = new TextDecoder('utf-8');
     const encoder = new TextEncoder();
-    // The blocks after this script in the page (the emblem's pictures and the designer) are
-    // not needed for the first window, so the parser reaches this script without them; they
-    // are read once it has parsed the rest.
-    const parsed = new Promise((done) => {
-        if (document.readyState === 'loading')
-            document.addEventListener('DOMContentLoaded', () => done(), { once: true });
-        else
-            done();
-    });
+    // This script runs once the page is parsed (first.js), so every block of the page is there;
+    // the emblem's pictures are read when the emblem is first drawn.
     let pictures = null;
     const picturesOf = () =>
         (pictures ??= JSON.parse(document.getElementById('harmcalc-pictures').textContent));
@@ -369,7 +362,7 @@
                 // Decoding a picture held a new browser's first frame back by several ms; its
                 // place is kept by the control's box, so it comes in the frame after.
                 const image = element;
-                afterNextFrame().then(() => parsed).then(() => {
+                afterNextFrame().then(() => {
                     const shown = picturesOf();
                     // The picture drawn at twice the density, where the program has one.
                     const dot = caption.lastIndexOf('.');
@@ -777,7 +770,6 @@
     const startDesigner = async () => {
         if (ended || program === null)
             return;
-        await parsed;
         const script = document.createElement('script');
         script.textContent = document.getElementById('harmcalc-designer-script').textContent;
         document.body.append(script);
