@@ -22,10 +22,10 @@ check() {
     local name=$1 separator=$2 written=$3
     printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\International]\n"sDecimal"="%s"\n' \
         "$separator" >"$work/settings.reg"
-    # Under the locale wine-run.sh gives English settings: a Wine process whose locale differs
-    # from the one the prefix last saw rewrites its regional settings.
-    env -u LANG -u LC_NUMERIC LC_ALL=C.UTF-8 WINEPREFIX="$prefix" timeout 60 \
-        wine regedit /S "Z:${work//\//\\}\\settings.reg" >/dev/null 2>&1 || {
+    # Through wine-run.sh, under the locale it gives English settings: a Wine process whose
+    # locale differs from the one the prefix last saw rewrites its regional settings.
+    WINEPREFIX=$prefix HARMCALC_WINE_SETTINGS=en HARMCALC_WINE_TIMEOUT=60 "$wine_run" \
+        regedit /S "Z:${work//\//\\}\\settings.reg" >/dev/null 2>&1 || {
         echo "FAIL $name: regedit failed"
         failures=$((failures + 1))
         return

@@ -12,9 +12,10 @@ cmake --build "$build" --target harmcalc-win32-screenshots >/dev/null
 mkdir -p docs
 
 shoot() {
-    # Under the locale wine-run.sh gives Wine, which would otherwise reset the settings.
-    LC_ALL=ru_RU.UTF-8 WINEPREFIX=$HARMCALC_WINEPREFIX_RU timeout 60 wine reg add 'HKCU\Control Panel\International' \
-        /v sDecimal /t REG_SZ /d . /f >/dev/null 2>&1
+    # Through wine-run.sh, under the locale it gives Wine, which would otherwise reset the
+    # settings.
+    HARMCALC_WINE_SETTINGS=ru HARMCALC_WINE_TIMEOUT=60 sh tools/windows/wine-run.sh \
+        reg add 'HKCU\Control Panel\International' /v sDecimal /t REG_SZ /d . /f >/dev/null 2>&1
     HARMCALC_WINE_SETTINGS=ru sh tools/windows/wine-run.sh \
         "$build/ui/win32/screenshots/harmcalc-win32-screenshots.exe" "Z:${PWD//\//\\}\\docs"
 }

@@ -7,6 +7,13 @@
 # off in every Wine made here, so that installers write no launchers or icons into the user's
 # home. tools/windows/wine-run.sh runs a program in it.
 #
+# Every Wine process here starts without address randomisation (setarch -R). Debian's Wine has
+# no preloader, whose work is to keep Wine's fixed addresses free before anything else is
+# mapped: with the layout random, about one start in five thousand found a mapping on the
+# shared user data's page (0x7ffe0000) and ended at once with status 1 and, under
+# WINEDEBUG=-all, no word ("failed to map the shared user data: c0000018"). Without
+# randomisation every start has the same layout, and that layout works.
+#
 #   wine-env.sh run [--] COMMAND [ARGS...]   make one, run COMMAND in it, remove it; COMMAND's
 #                                            status is the script's, or 1 if the run changed
 #                                            what Wine could write in $HOME
@@ -55,7 +62,7 @@ make_prefix() {
     local locale=C.UTF-8
     [[ $settings == ru ]] && locale=ru_RU.UTF-8
     in_prefix() {
-        env -u LANG -u LC_NUMERIC LC_ALL="$locale" WINEPREFIX="$prefix" "$@"
+        setarch -R env -u LANG -u LC_NUMERIC LC_ALL="$locale" WINEPREFIX="$prefix" "$@"
     }
     mkdir -p "$prefix"
     start_server "$prefix"
@@ -126,6 +133,9 @@ start() {
     local dir=$1 watched=${2:-}
     command -v wine >/dev/null || die "wine is missing (tools/deps.sh installs it)"
     command -v Xvfb >/dev/null || die "Xvfb is missing (tools/deps.sh installs it)"
+    # A container may refuse the personality; Wine with a random layout would fail now and then.
+    setarch -R true 2>/dev/null ||
+        die "cannot turn address randomisation off for Wine (setarch -R): $(setarch -R true 2>&1)"
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     if [[ -n $watched ]]; then

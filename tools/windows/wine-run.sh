@@ -42,6 +42,6 @@ export WINEDEBUG=-all
 # later of two entries).
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 # The foreground mode keeps Ctrl+C reaching an interactive program; the kill ends one that
-# ignores the first signal.
+# ignores the first signal. Wine runs without address randomisation (wine-env.sh says why).
 exec env -u LANG -u LC_NUMERIC LC_ALL="$wine_locale" \
-    timeout --foreground -k 10 "${HARMCALC_WINE_TIMEOUT:-120}" wine "$@"
+    timeout --foreground -k 10 "${HARMCALC_WINE_TIMEOUT:-120}" setarch -R wine "$@"
