@@ -28,7 +28,6 @@
 # caller's, with the menu builder disabled).
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Every Wine call is bounded: a hung Wine must fail a run, not stall it.
 readonly boot_timeout=180 reg_timeout=60
 
