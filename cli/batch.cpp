@@ -220,6 +220,27 @@ void DiagnoseLine(std::string_view name, std::uint64_t number, std::string_view 
     Diagnose({name, ":", std::string_view(digits.data(), end), ": ", reason});
 }
 
+// A block's diagnostics, the same lines as DiagnoseLine writes, in few writes; a line at a time
+// once memory runs out.
+void DiagnoseLines(std::string_view name,
+                   const std::vector<std::pair<std::uint64_t, std::string>>& lines) {
+    DiagnosticLines gathered;
+    std::size_t said = 0;
+    try {
+        for (; said < lines.size(); ++said) {
+            std::array<char, 24> digits{};
+            const auto& [number, reason] = lines[said];
+            const char* const end =
+                std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+            gathered.Add({name, ":", std::string_view(digits.data(), end), ": ", reason});
+        }
+    } catch (const std::bad_alloc&) {
+        gathered.Flush();
+        for (; said < lines.size(); ++said)
+            DiagnoseLine(name, lines[said].first, lines[said].second);
+    }
+}
+
 // One input's lines through the writer, a line at a time; false when any line was malformed or
 // reading failed. The lines after an error are still read.
 bool RunInput(InputFile& input, std::string_view name, const BatchOptions& options,
@@ -537,8 +558,7 @@ bool RunInputOnThreads(InputFile& input, std::string_view name, BatchOptions opt
                 out.Append(piece);
                 rest.remove_prefix(piece.size());
             }
-            for (const auto& [line, reason] : done->diagnostics)
-                DiagnoseLine(name, line, reason);
+            DiagnoseLines(name, done->diagnostics);
             ok = ok && done->ok;
         }
         store.GiveBack(std::move(done));

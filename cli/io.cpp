@@ -241,6 +241,35 @@ void Diagnose(std::initializer_list<std::string_view> parts) {
     WriteToStandardError(std::string_view(line, used));
 }
 
+namespace {
+// What a pipe writes in one piece on Linux (PIPE_BUF), and no more than a few lines anywhere.
+constexpr std::size_t kWholeWrite = 4096;
+}  // namespace
+
+void DiagnosticLines::Add(std::initializer_list<std::string_view> parts) {
+    std::size_t size = kProgram.size() + 1;
+    for (const std::string_view part : parts)
+        size += part.size();
+    if (pending_.size() + size > kWholeWrite)
+        Flush();
+    if (size > kWholeWrite) {
+        Diagnose(parts);
+        return;
+    }
+    // Room first, so that the appends cannot fail half-way through a line.
+    pending_.reserve(pending_.size() + size);
+    pending_ += kProgram;
+    for (const std::string_view part : parts)
+        pending_ += part;
+    pending_ += '\n';
+}
+
+void DiagnosticLines::Flush() {
+    if (!pending_.empty())
+        WriteToStandardError(pending_);
+    pending_.clear();
+}
+
 void WriteToStandardError(std::string_view text) {
     // Nothing is left to tell when standard error itself fails.
     (void)WriteAll(kStandardError, text.data(), text.size());

@@ -63,6 +63,27 @@ inline void Diagnose(std::string_view message) {
     Diagnose({message});
 }
 
+// Diagnose's lines gathered into few writes, for a batch that has many at once: under Wine, and
+// to a Windows console, each write costs tens of microseconds. Each write holds whole lines and,
+// but for a single longer line, no more than a pipe takes in one piece, so that processes sharing
+// standard error still never interleave parts of lines. What is gathered is written by Flush and
+// at the end.
+class DiagnosticLines {
+  public:
+    DiagnosticLines() = default;
+    DiagnosticLines(const DiagnosticLines&) = delete;
+    DiagnosticLines& operator=(const DiagnosticLines&) = delete;
+    ~DiagnosticLines() { Flush(); }
+
+    // The line Diagnose would write for the parts; std::bad_alloc leaves what was gathered as it
+    // was.
+    void Add(std::initializer_list<std::string_view> parts);
+    void Flush();
+
+  private:
+    std::string pending_;
+};
+
 // Writes text to standard error as it is, in one write.
 void WriteToStandardError(std::string_view text);
 

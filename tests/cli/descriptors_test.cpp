@@ -120,19 +120,27 @@ std::vector<std::string> RecordedWrites(const std::string& log) {
     return writes;
 }
 
-TEST_P(Diagnostics, AreOneWriteEach) {
-    if (WindowsTarget())
-        GTEST_SKIP() << "no library can be loaded into a Windows program this way";
-    const auto& c = GetParam();
+// A run of the companion with its writes to standard error recorded.
+ProcessRun RunRecordingWrites(const std::string& args, const std::string& input,
+                              std::vector<std::string>& writes) {
     const std::filesystem::path log = ScratchDirectory().string() + "-writes";
     std::filesystem::remove(log);
     // AddressSanitizer's run-time otherwise insists on coming first.
     const std::string prefix =
         "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD='" +
         RecordWritesLibrary() + "' HARMCALC_TEST_WRITES='" + log.string() + "' ";
-    const ProcessRun run = RunWith({c.args, c.input, "C", "", "", prefix});
-    const std::vector<std::string> writes = RecordedWrites(ReadFile(log));
+    const ProcessRun run = RunWith({args, input, "C", "", "", prefix});
+    writes = RecordedWrites(ReadFile(log));
     std::filesystem::remove(log);
+    return run;
+}
+
+TEST_P(Diagnostics, AreOneWriteEach) {
+    if (WindowsTarget())
+        GTEST_SKIP() << "no library can be loaded into a Windows program this way";
+    const auto& c = GetParam();
+    std::vector<std::string> writes;
+    const ProcessRun run = RunRecordingWrites(c.args, c.input, writes);
     ASSERT_EQ(writes.size(), c.lines) << run.err;
     std::string joined;
     for (const std::string& write : writes) {
@@ -152,5 +160,30 @@ INSTANTIATE_TEST_SUITE_P(Cli, Diagnostics,
                                            OneWriteCase{"UsageError", "--fast", "", 1},
                                            OneWriteCase{"Undefined", "se 1 1 1 1 1", "", 1}),
                          harmcalc::testing_support::ByName());
+
+// On threads a block's diagnostics go out in few writes, since each write costs tens of
+// microseconds under Wine and on a Windows console: whole lines only, none longer than a pipe
+// takes in one piece, and the same text as a line at a time writes.
+TEST(Cli, ThreadedDiagnosticsAreWholeLinesInFewWrites) {
+    if (WindowsTarget())
+        GTEST_SKIP() << "no library can be loaded into a Windows program this way";
+    std::string input;
+    constexpr int kLines = 100000;  // two blocks and more, so that the threads start
+    for (int i = 0; i < kLines; ++i)
+        input += "xx\t1\n";
+    std::vector<std::string> writes;
+    const ProcessRun run = RunRecordingWrites("--batch --jobs 2", input, writes);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, RunCli("--batch --jobs 1", input).err);
+    EXPECT_LT(writes.size(), std::size_t{kLines} / 40);
+    std::string joined;
+    for (const std::string& write : writes) {
+        EXPECT_EQ(write.rfind("harmcalc-cli: ", 0), 0U) << write.substr(0, 80);
+        EXPECT_EQ(write.back(), '\n') << write.substr(write.size() - 80);
+        EXPECT_LE(write.size(), 4096U);
+        joined += write;
+    }
+    EXPECT_TRUE(joined == run.err) << "the writes differ from what standard error holds";
+}
 
 }  // namespace
