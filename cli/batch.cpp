@@ -122,6 +122,12 @@ class AnswerWriter {
     JsonWriter json_writer_;
 };
 
+// A line number as text, in digits of the caller's.
+std::string_view NumberText(std::uint64_t number, std::array<char, 24>& digits) {
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    return {digits.data(), static_cast<std::size_t>(end - digits.data())};
+}
+
 // A case of a batch with --drive or --plot: its picture written to the folder, then its drive
 // table or its answer line; a case without an analysis gets its answer line alone, as in a plain
 // batch. False when the picture could not be written (the reason is on standard error).
@@ -145,12 +151,10 @@ bool AnswerStageCase(Kind kind, const Ordinates& ordinates, const StageCase& typ
     bool written = true;
     if (options.plot_folder) {
         std::array<char, 24> digits{};
-        const char* const end =
-            std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
         std::string path = *options.plot_folder;
         if (!path.empty() && path.back() != '/')
             path += '/';
-        path.append(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+        path.append(NumberText(number, digits));
         path += ".svg";
         std::string svg;
         (void)plot::AppendStagePicture(svg, report);
@@ -216,8 +220,7 @@ void AnswerLine(InputLine read, bool strict, AnswerWriter<Sink>& writer, Sink& o
 
 void DiagnoseLine(std::string_view name, std::uint64_t number, std::string_view reason) {
     std::array<char, 24> digits{};
-    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    Diagnose({name, ":", std::string_view(digits.data(), end), ": ", reason});
+    Diagnose({name, ":", NumberText(number, digits), ": ", reason});
 }
 
 // A block's diagnostics, the same lines as DiagnoseLine writes, in few writes; a line at a time
@@ -230,9 +233,7 @@ void DiagnoseLines(std::string_view name,
         for (; said < lines.size(); ++said) {
             std::array<char, 24> digits{};
             const auto& [number, reason] = lines[said];
-            const char* const end =
-                std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-            gathered.Add({name, ":", std::string_view(digits.data(), end), ": ", reason});
+            gathered.Add({name, ":", NumberText(number, digits), ": ", reason});
         }
     } catch (const std::bad_alloc&) {
         gathered.Flush();

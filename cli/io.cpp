@@ -242,7 +242,7 @@ void Diagnose(std::initializer_list<std::string_view> parts) {
 }
 
 namespace {
-// What a pipe writes in one piece on Linux (PIPE_BUF), and no more than a few lines anywhere.
+// What a pipe takes in one piece on Linux (PIPE_BUF).
 constexpr std::size_t kWholeWrite = 4096;
 }  // namespace
 

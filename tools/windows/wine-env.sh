@@ -133,8 +133,9 @@ start() {
     command -v wine >/dev/null || die "wine is missing (tools/deps.sh installs it)"
     command -v Xvfb >/dev/null || die "Xvfb is missing (tools/deps.sh installs it)"
     # A container may refuse the personality; Wine with a random layout would fail now and then.
-    setarch -R true 2>/dev/null ||
-        die "cannot turn address randomisation off for Wine (setarch -R): $(setarch -R true 2>&1)"
+    local refusal
+    refusal=$(setarch -R true 2>&1) ||
+        die "cannot turn address randomisation off for Wine (setarch -R): $refusal"
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     if [[ -n $watched ]]; then
