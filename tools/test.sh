@@ -3,9 +3,10 @@
 # UndefinedBehaviorSanitizer, then the Windows build under Wine and the browser page, all with
 # warnings as errors. Exits non-zero if anything fails.
 #
-# The four builds run side by side, each filling the others' pauses (configuring, linking); their
-# output is kept and shown with its stage, in the stages' order. The tests then run one stage at
-# a time, since their time bounds assume the machine is theirs.
+# One stage at a time: its build on every core, then its tests, whose time bounds assume the
+# machine is theirs. Builds side by side cost more than they saved: on two cores each of eight
+# compilers got a quarter of a core and the builds took 70 % more processor time, so together
+# they ended a minute after one after another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only the system's own tools: whatever a user put in /usr/local or a home folder (another
@@ -16,8 +17,6 @@ bash tools/deps.sh test
 
 jobs=$(nproc)
 status=0
-logs=$(mktemp -d --tmpdir harmcalc-test.XXXXXX)
-trap 'rm -rf "$logs"' EXIT
 
 echo "=== format ==="
 if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
@@ -25,71 +24,56 @@ if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; t
     status=1
 fi
 
-# build PRESET [CMAKE_ARGS...]: configures and builds one preset, its output in $logs/PRESET.log,
-# its status and seconds in $logs/PRESET.built.
+# build PRESET [CMAKE_ARGS...]: configures and builds one preset on every core and says how long
+# it took; fails as the build does.
 build() {
     local preset=$1 start=$SECONDS built=0
     shift
-    {
-        cmake --preset "$preset" -DHARMCALC_WERROR=ON "$@" >/dev/null &&
-            cmake --build --preset "$preset" -j "$jobs"
-    } >"$logs/$preset.log" 2>&1 || built=$?
-    echo "$built $((SECONDS - start))" >"$logs/$preset.built"
-}
-
-# The Windows program is cross-built with MinGW-w64; the companion's contract suite runs against
-# its .exe from the release tree's build of the suite. The page is built with clang for
-# WebAssembly.
-builds_start=$SECONDS
-# Each native test program runs as one test, its cases one after another (tests/CMakeLists.txt).
-build release -DHARMCALC_WHOLE_TEST_PROGRAMS=ON &
-build sanitize -DHARMCALC_WHOLE_TEST_PROGRAMS=ON &
-build windows -DHARMCALC_HOST_CLI_TESTS="$PWD/build/release/tests/cli_tests" &
-build web &
-wait
-builds_time=$((SECONDS - builds_start))
-
-# built PRESET: shows the build's output and says whether it succeeded.
-built() {
-    local preset=$1 result seconds
-    cat "$logs/$preset.log"
-    read -r result seconds <"$logs/$preset.built"
-    echo "$preset build: $seconds s (the four builds together: $builds_time s)"
-    if ((result != 0)); then
+    cmake --preset "$preset" -DHARMCALC_WERROR=ON "$@" >/dev/null &&
+        cmake --build --preset "$preset" -j "$jobs" || built=$?
+    echo "$preset build: $((SECONDS - start)) s"
+    if ((built != 0)); then
         echo "$preset: the build failed; its tests are not run" >&2
         status=1
-        return 1
     fi
+    return $built
 }
 
+# run_tests PRESET COMMAND...: runs a stage's tests and says how long they took.
+run_tests() {
+    local preset=$1 start=$SECONDS
+    shift
+    "$@" || status=1
+    echo "$preset tests: $((SECONDS - start)) s"
+}
+
+# Each native test program runs as one test, its cases one after another (tests/CMakeLists.txt).
+release_built=1
 for preset in release sanitize; do
     echo "=== $preset ==="
-    stage_start=$SECONDS
-    if built "$preset" && ! ctest --preset "$preset" -j "$jobs"; then
-        status=1
+    if build "$preset" -DHARMCALC_WHOLE_TEST_PROGRAMS=ON; then
+        if [[ $preset == release ]]; then
+            release_built=0
+        fi
+        run_tests "$preset" ctest --preset "$preset" -j "$jobs"
     fi
-    echo "$preset tests: $((SECONDS - stage_start)) s"
 done
 
-# Tested under one private Wine (its two prefixes and Xvfb) for the whole run. Wine processes are
-# heavy: two at a time is what a 2-core machine takes without timing out.
+# The Windows program is cross-built with MinGW-w64; the companion's contract suite runs against
+# its .exe from the release tree's build of the suite. Tested under one private Wine (its two
+# prefixes and Xvfb) for the whole run. Wine processes are heavy: two at a time is what a 2-core
+# machine takes without timing out.
 echo "=== windows ==="
-stage_start=$SECONDS
-read -r release_built _ <"$logs/release.built"
 if ((release_built != 0)); then
-    cat "$logs/windows.log"
     echo "windows: the release build failed, and the contract suite needs its cli_tests" >&2
     status=1
-elif built windows && ! bash tools/windows/wine-env.sh run ctest --preset windows -j 2; then
-    status=1
+elif build windows -DHARMCALC_HOST_CLI_TESTS="$PWD/build/release/tests/cli_tests"; then
+    run_tests windows bash tools/windows/wine-env.sh run ctest --preset windows -j 2
 fi
-echo "windows tests: $((SECONDS - stage_start)) s"
 
-# Tested in headless Chromium.
+# The page, built with clang for WebAssembly, tested in headless Chromium.
 echo "=== web ==="
-stage_start=$SECONDS
-if built web && ! ctest --preset web -j 2; then
-    status=1
+if build web; then
+    run_tests web ctest --preset web -j 2
 fi
-echo "web tests: $((SECONDS - stage_start)) s"
 exit $status
