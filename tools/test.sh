@@ -47,7 +47,7 @@ run_tests() {
     echo "$preset tests: $((SECONDS - start)) s"
 }
 
-# Each native test program runs as one test, its cases one after another (tests/CMakeLists.txt).
+# Each test program runs as one test, its cases one after another (tests/CMakeLists.txt).
 release_built=1
 for preset in release sanitize; do
     echo "=== $preset ==="
@@ -67,7 +67,8 @@ echo "=== windows ==="
 if ((release_built != 0)); then
     echo "windows: the release build failed, and the contract suite needs its cli_tests" >&2
     status=1
-elif build windows -DHARMCALC_HOST_CLI_TESTS="$PWD/build/release/tests/cli_tests"; then
+elif build windows -DHARMCALC_WHOLE_TEST_PROGRAMS=ON \
+    -DHARMCALC_HOST_CLI_TESTS="$PWD/build/release/tests/cli_tests"; then
     run_tests windows bash tools/windows/wine-env.sh run ctest --preset windows -j 2
 fi
 
