@@ -5,8 +5,8 @@
 #
 # One stage at a time: its build on every core, then its tests, whose time bounds assume the
 # machine is theirs. Builds side by side cost more than they saved: on two cores each of eight
-# compilers got a quarter of a core and the builds took 70 % more processor time, so together
-# they ended a minute after one after another.
+# compilers got a quarter of a core, the builds took a fifth more processor time, and together
+# they ended a minute or more after the same builds one after another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only the system's own tools: whatever a user put in /usr/local or a home folder (another
