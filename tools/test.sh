@@ -48,16 +48,18 @@ run_tests() {
 }
 
 # Each test program runs as one test, its cases one after another (tests/CMakeLists.txt).
-release_built=1
-for preset in release sanitize; do
-    echo "=== $preset ==="
-    if build "$preset" -DHARMCALC_WHOLE_TEST_PROGRAMS=ON; then
-        if [[ $preset == release ]]; then
-            release_built=0
-        fi
-        run_tests "$preset" ctest --preset "$preset" -j "$jobs"
-    fi
-done
+echo "=== release ==="
+release_built=0
+if build release -DHARMCALC_WHOLE_TEST_PROGRAMS=ON; then
+    run_tests release ctest --preset release -j "$jobs"
+else
+    release_built=1
+fi
+
+echo "=== sanitize ==="
+if build sanitize -DHARMCALC_WHOLE_TEST_PROGRAMS=ON; then
+    run_tests sanitize ctest --preset sanitize -j "$jobs"
+fi
 
 # The Windows program is cross-built with MinGW-w64; the companion's contract suite runs against
 # its .exe from the release tree's build of the suite. Tested under one private Wine (its two
