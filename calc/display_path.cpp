@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -84,6 +85,16 @@ Rounded Round(float value) {
 
 constexpr float kExactHundredthsLimit = 16777.216F;
 
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 char* WriteSeparator(std::string_view decimal_separator, char* out) {
     if (decimal_separator.size() == 1) {
         *out = decimal_separator.front();
@@ -100,8 +111,12 @@ char* WriteHundredths(std::int32_t hundredths, std::string_view decimal_separato
     const std::uint32_t whole = magnitude / 100;
     const std::uint32_t cents = magnitude % 100;
     if (whole < 10) {
-        // Most coefficients: one digit before the separator.
+        // Most coefficients: one or two digits before the separator.
         *out++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        out[0] = static_cast<char>('0' + whole / 10);
+        out[1] = static_cast<char>('0' + whole % 10);
+        out += 2;
     } else {
         // Counted first, then written from the last digit back: no copy of a digit buffer.
         std::size_t count = 1;
@@ -181,14 +196,18 @@ char* RoundAndWriteResultText(float& value, std::string_view decimal_separator, 
         value = static_cast<float>(hundredths) / 100.0F;
         const std::uint32_t whole = hundredths / 100;
         const std::uint32_t cents = hundredths % 100;
-        if (whole >= 10)
+        if (whole >= 100)
             return WriteHundredths(static_cast<std::int32_t>(hundredths), decimal_separator, out);
-        *out++ = static_cast<char>('0' + whole);
+        // One digit before the separator or two, and the cents as a pair: a look-up each rather
+        // than a division, for every coefficient of a batch.
+        const char* const whole_digits = &kDigitPairs[2 * whole];
+        if (whole >= 10)
+            *out++ = whole_digits[0];
+        *out++ = whole_digits[1];
         if (cents == 0)
             return out;
         out[0] = decimal_separator.front();
-        out[1] = static_cast<char>('0' + cents / 10);
-        out[2] = static_cast<char>('0' + cents % 10);
+        std::memcpy(out + 1, &kDigitPairs[2 * cents], 2);
         return out + (cents % 10 != 0 ? 3 : 2);
     }
     const Rounded rounded = Round(value);

@@ -19,9 +19,7 @@ namespace {
 bool IsIgnoredBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using field_detail::IsDigit;
 
 // Where the number at the start of a text stands, after a leading sign and up to its last digit,
 // found in one linear pass. Without its blanks it is in the form std::from_chars accepts.
@@ -106,46 +104,14 @@ ScannedNumber ScanNumber(std::string_view text) {
     return number;
 }
 
-// The most common field, [-]digits[.digits] and nothing else, with at most 15 significant
-// digits: its digits make an integer below 2^53 and the point a power of ten up to 10^19, both
-// exact doubles, so their one correctly rounded quotient is the double nearest to the number, as
-// std::from_chars gives it. Zero needs nothing of its own: 0 / 10^f is +0, and its negation -0,
-// as typed.
-constexpr std::uint64_t kFastMantissaLimit = 1'000'000'000'000'000U;
-// Up to 19 digits, leading zeros included, the integer cannot wrap; longer texts are rare, and
-// read by the full path.
-constexpr std::ptrdiff_t kFastDigits = 19;
-constexpr std::array<double, kFastDigits + 1> kPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-
-// True with value set when the text is such a field; false, value untouched, for anything else.
+// True with value set when the whole text is a short decimal; false, value untouched, for
+// anything else.
 bool ShortDecimal(std::string_view text, double& value) {
-    const char* p = text.data();
-    const char* const last = p + text.size();
-    const bool negative = p != last && *p == '-';
-    p += negative ? 1 : 0;
-    std::uint64_t mantissa = 0;
-    const char* const integer_first = p;
-    for (; p != last && IsDigit(*p); ++p)
-        mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
-    std::ptrdiff_t digits = p - integer_first;
-    std::ptrdiff_t fraction_digits = 0;
-    if (p != last && *p == '.') {
-        const char* const fraction_first = ++p;
-        for (; p != last && IsDigit(*p); ++p)
-            mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
-        fraction_digits = p - fraction_first;
-        digits += fraction_digits;
-    }
-    // The integer's own digits are the significant ones: below 10^15, at most 15 of them.
-    if (p != last || digits == 0 || digits > kFastDigits || mantissa >= kFastMantissaLimit)
+    const char* const last = text.data() + text.size();
+    double read = 0.0;
+    if (ReadShortDecimal(text.data(), last, read) != last)
         return false;
-    // A whole number needs no division: it is exact already.
-    double magnitude = static_cast<double>(mantissa);
-    if (fraction_digits != 0)
-        magnitude /= kPowersOfTen[static_cast<std::size_t>(fraction_digits)];
-    value = negative ? -magnitude : magnitude;
+    value = read;
     return true;
 }
 

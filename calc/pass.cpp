@@ -11,6 +11,21 @@ PassStatus CheckPass(const Ordinates&, const HarmonicResult& r) {
     // quiescent ordinate does not enter A1, so an infinite one can stand beside a zero A1.
     if (r.A1 == 0.0)
         return PassStatus::Undefined;
+    // Nearly every pass: amplitudes whose squares are normal doubles and coefficients far inside
+    // the single-precision range pass every test below, so a comparison each is enough (a NaN
+    // fails it and goes on to the tests).
+    constexpr double kPlainAmplitudeLow = 1e-150;
+    constexpr double kPlainAmplitudeHigh = 1e150;
+    constexpr double kPlainCoefficient = 1e30;
+    const auto plain_amplitude = [](double a) {
+        return a == 0.0 || (std::fabs(a) > kPlainAmplitudeLow && std::fabs(a) < kPlainAmplitudeHigh);
+    };
+    const auto plain_coefficient = [](double c) { return std::fabs(c) < kPlainCoefficient; };
+    if (plain_amplitude(r.A1) && plain_amplitude(r.A2) && plain_amplitude(r.A3) &&
+        plain_amplitude(r.A4) && plain_coefficient(r.Harm2) && plain_coefficient(r.Harm3) &&
+        plain_coefficient(r.Harm4) && plain_coefficient(r.HarmTotal)) {
+        return PassStatus::Shown;
+    }
     // Every ordinate enters some amplitude with a nonzero factor, so an ordinate that is not
     // finite leaves an amplitude that is not finite either: the amplitudes alone tell.
     const std::array<double, 4> amplitudes = {r.A1, r.A2, r.A3, r.A4};

@@ -74,12 +74,13 @@ struct PassReport {
 template <typename Show>
 PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator, char* out,
                      char delimiter, Show&& show, float& shown) {
-    PassReport report;
-    report.result = AnalyzeOrdinates(ordinates);
-    report.status = CheckPass(ordinates, report.result);
-    report.end = out;
-    if (report.status != PassStatus::Shown)
-        return report;
+    // Built whole rather than cleared and then filled: a batch runs this on every line, and
+    // clearing the report first cost more than the analysis.
+    const HarmonicResult result = AnalyzeOrdinates(ordinates);
+    const PassStatus status = CheckPass(ordinates, result);
+    if (status != PassStatus::Shown)
+        return {status, result, {}, out};
+    PassReport report{status, result, {}, out};
     const auto coefficients = ShownCoefficients(report.result);
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
         char* const text = report.end;

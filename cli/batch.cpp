@@ -88,19 +88,10 @@ class AnswerWriter {
     // The four texts joined by tabs, undefined or out-of-range; or the case's object.
     void WriteCase(Kind kind, const Ordinates& ordinates) {
         if (json_) {
-            json_writer_.WriteCase(kind, ordinates, WritePass(ordinates, separator_, room_.data()));
+            WriteJsonCase(kind, ordinates);
             return;
         }
-        // Straight into the output buffer: nothing is allocated for a line.
-        char* const room = out_.Reserve(PassTextRoom(separator_.size()));
-        const PassReport pass = WritePass(ordinates, separator_, room);
-        if (pass.status != PassStatus::Shown) {
-            out_.Append(StatusWord(pass.status));
-            out_.Append("\n");
-            return;
-        }
-        pass.end[-1] = '\n';
-        out_.Commit(pass.end);
+        WriteTextCase(ordinates);
     }
 
     // A malformed line: error; or an object with its message.
@@ -115,6 +106,25 @@ class AnswerWriter {
     [[nodiscard]] bool json() const { return json_; }
 
   private:
+    [[gnu::noinline]] void WriteJsonCase(Kind kind, const Ordinates& ordinates) {
+        json_writer_.WriteCase(kind, ordinates, WritePass(ordinates, separator_, room_.data()));
+    }
+
+    // Every line of a batch comes here: the pass is compiled into it whole, so that what a line
+    // does not use of the report is never stored, and only the rare texts stay calls.
+    [[gnu::flatten]] void WriteTextCase(const Ordinates& ordinates) {
+        // Straight into the output buffer: nothing is allocated for a line.
+        char* const room = out_.Reserve(PassTextRoom(separator_.size()));
+        const PassReport pass = WritePass(ordinates, separator_, room);
+        if (pass.status != PassStatus::Shown) {
+            out_.Append(StatusWord(pass.status));
+            out_.Append("\n");
+            return;
+        }
+        pass.end[-1] = '\n';
+        out_.Commit(pass.end);
+    }
+
     Sink& out_;
     bool json_;
     std::string separator_;
@@ -189,6 +199,14 @@ void AnswerLine(InputLine read, bool strict, AnswerWriter<Sink>& writer, Sink& o
         if (!writer.json()) {
             out.Append(read.text);
             out.Append("\n");
+        }
+    } else if (const std::optional<StageCase> plain = ReadPlainCase(line)) {
+        const Kind kind = plain->push_pull ? Kind::PushPull : Kind::SingleEnded;
+        try {
+            answer_case(kind, CaseOrdinates(*plain), *plain);
+        } catch (const std::bad_alloc&) {
+            writer.WriteError(kind, kOutOfMemory);
+            diagnose(kOutOfMemory);
         }
     } else {
         const CaseFields fields = SplitLine(line);

@@ -84,6 +84,52 @@ CaseFields SplitLine(std::string_view line) {
     return fields;
 }
 
+std::optional<StageCase> ReadPlainCase(std::string_view line) {
+    constexpr std::size_t kKindField = 3;  // "se" or "pp" and a tab
+    if (line.size() < kKindField || line[2] != '\t')
+        return std::nullopt;
+    StageCase c;
+    if (line[0] == 'p' && line[1] == 'p') {
+        c.push_pull = true;
+    } else if (line[0] != 's' || line[1] != 'e') {
+        return std::nullopt;
+    }
+    const std::size_t count = c.push_pull ? kPushPullValues : kSingleEndedValues;
+    std::array<double, kSingleEndedValues> values{};
+    const char* const end = line.data() + line.size();
+    const char* p = line.data() + kKindField;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i != 0) {
+            if (p == end || *p != '\t')
+                return std::nullopt;
+            ++p;
+        }
+        p = ReadShortDecimal(p, end, values[i]);
+        if (p == nullptr)
+            return std::nullopt;
+    }
+    // A short decimal is strictly a number too, so the line reads the same with --strict.
+    if (c.push_pull) {
+        if (p != end) {
+            if (*p != '\t')
+                return std::nullopt;
+            const std::optional<std::int16_t> row =
+                RowIndex(std::string_view(p + 1, static_cast<std::size_t>(end - p - 1)));
+            if (!row)
+                return std::nullopt;
+            c.row = *row;
+        }
+        c.typed.Iamax = values[0];
+        c.typed.Ia1 = values[1];
+        c.typed.Ia0 = values[2];
+        return c;
+    }
+    if (p != end)
+        return std::nullopt;
+    c.typed = {values[0], values[1], values[2], values[3], values[4]};
+    return c;
+}
+
 ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> values,
                      std::size_t value_count, bool strict) {
     ParsedCase parsed;

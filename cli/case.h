@@ -51,6 +51,12 @@ struct ParsedCase {
 [[nodiscard]] ParsedCase ParseCase(std::string_view kind, std::span<const std::string_view> values,
                                    std::size_t value_count, bool strict);
 
+// A line in the form nearly every batch line has, cut and read in one pass: se and five short
+// decimals (ReadShortDecimal), or pp and three with a row or none. What it returns is what
+// SplitLine and ParseCase make of the line, strict or not; nullopt for any other line, which they
+// then read.
+[[nodiscard]] std::optional<StageCase> ReadPlainCase(std::string_view line);
+
 // The kind a word names, if it names one.
 [[nodiscard]] std::optional<Kind> KindOf(std::string_view word);
 // The word a kind has in the input and in JSON: se or pp.

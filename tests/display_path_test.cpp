@@ -120,6 +120,53 @@ INSTANTIATE_TEST_SUITE_P(
                       StrictCase{"BlankAfterPoint", "1. 5", false}),
     testing_support::ByName());
 
+// The short form read where a field starts, as a batch line's fields are: it stops at the first
+// byte that cannot continue it and reads what FieldValue reads for the text up to there.
+struct ShortDecimalCase {
+    std::string name;
+    std::string text;
+    std::ptrdiff_t end;  // where reading stops, -1 when the text does not begin with the form
+};
+
+class ShortDecimals : public ::testing::TestWithParam<ShortDecimalCase> {};
+
+TEST_P(ShortDecimals, StopWhereTheFormEnds) {
+    const ShortDecimalCase& c = GetParam();
+    const char* const first = c.text.data();
+    double value = -1234.5;
+    const char* const end = ReadShortDecimal(first, first + c.text.size(), value);
+    if (c.end < 0) {
+        EXPECT_EQ(end, nullptr);
+        EXPECT_EQ(value, -1234.5);
+        return;
+    }
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end - first, c.end);
+    const double expected = FieldValue(c.text.substr(0, static_cast<std::size_t>(c.end)));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DisplayPath, ShortDecimals,
+    ::testing::Values(ShortDecimalCase{"Decimal", "132.696", 7},
+                      ShortDecimalCase{"AtATab", "12.5\t7", 4},
+                      ShortDecimalCase{"Whole", "100", 3},
+                      ShortDecimalCase{"NegativeZero", "-0", 2},
+                      ShortDecimalCase{"PointFirst", "-.5", 3},
+                      ShortDecimalCase{"PointLast", "5.", 2},
+                      ShortDecimalCase{"SecondPoint", "1.5.2", 3},
+                      ShortDecimalCase{"Exponent", "1e3", 1},
+                      ShortDecimalCase{"CarriageReturn", "27\r", 2},
+                      ShortDecimalCase{"FifteenDigits", "999999999999.999", 16},
+                      ShortDecimalCase{"LeadingZeros", "0000000000000000001.5", -1},
+                      ShortDecimalCase{"SixteenDigits", "1000000000000000", -1},
+                      ShortDecimalCase{"Empty", "", -1},
+                      ShortDecimalCase{"SignAlone", "-\t5", -1},
+                      ShortDecimalCase{"PointAlone", ".", -1},
+                      ShortDecimalCase{"Plus", "+5", -1},
+                      ShortDecimalCase{"Blank", " 5", -1}),
+    testing_support::ByName());
+
 TEST(FieldValue, ReadsAMegabyteOfDigits) {
     const std::string digits(1 << 20, '7');
     EXPECT_EQ(FieldValue(digits), kInf);

@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
             "TinyWithZeroAmplitudes", {3e-150, 1.5e-150, 0, -1.5e-150, -3e-150}, PassStatus::Shown},
         // A zero fundamental stays undefined, whatever the other amplitudes are.
         StatusCase{
-            "ZeroFundamentalWithUnderflow", {1e-170, 0, 0, 1e-170, 0}, PassStatus::Undefined}),
+            "ZeroFundamentalWithUnderflow", {1e-170, 0, 0, 1e-170, 0}, PassStatus::Undefined},
+        // Amplitudes beyond the ordinary magnitudes are judged in full and may still be shown.
+        StatusCase{"TinyAmplitudesShown", {1e-151, 0, 0, 0, 0}, PassStatus::Shown},
+        StatusCase{"HugeAmplitudesShown", {1e151, 0, 0, 0, 0}, PassStatus::Shown}),
     testing_support::ByName());
 
 TEST(RunPass, ShowsTheFourTextsInOrder) {

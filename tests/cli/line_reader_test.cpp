@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -202,6 +204,60 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"SpacesStayInFields", "se \t 1 ", {"se ", " 1 "}, 1},
         FieldsCase{
             "MoreThanFiveValues", "se\t1\t2\t3\t4\t5\t6\t7", {"se", "1", "2", "3", "4", "5"}, 7}),
+    harmcalc::testing_support::ByName());
+
+// A line in the common form is read in one pass; whatever that pass makes of it must be what the
+// fields and the parse make of it, strict or not, and any other line is left to them.
+struct PlainLineCase {
+    std::string name;
+    std::string line;
+    bool plain;  // read in the one pass
+};
+
+class PlainLines : public ::testing::TestWithParam<PlainLineCase> {};
+
+TEST_P(PlainLines, ReadAsTheFieldsAndTheParseReadThem) {
+    const PlainLineCase& c = GetParam();
+    const std::optional<harmcalc::StageCase> plain = harmcalc::cli::ReadPlainCase(c.line);
+    ASSERT_EQ(plain.has_value(), c.plain);
+    if (!plain)
+        return;
+    const harmcalc::cli::CaseFields fields = harmcalc::cli::SplitLine(c.line);
+    for (const bool strict : {false, true}) {
+        const harmcalc::cli::ParsedCase parsed =
+            harmcalc::cli::ParseCase(fields.kind, fields.Values(), fields.value_count, strict);
+        ASSERT_TRUE(parsed.ordinates) << parsed.error;
+        EXPECT_EQ(plain->push_pull, parsed.typed.push_pull);
+        EXPECT_EQ(plain->row, parsed.typed.row);
+        using Bits = std::array<std::uint64_t, 5>;
+        EXPECT_EQ(std::bit_cast<Bits>(plain->typed), std::bit_cast<Bits>(parsed.typed.typed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliLineReader, PlainLines,
+    ::testing::Values(
+        PlainLineCase{"SingleEnded", "se\t132.696\t80.643\t47.162\t23.577\t20.494", true},
+        PlainLineCase{"Whole", "se\t100\t75\t50\t27\t5", true},
+        PlainLineCase{"Signs", "se\t-0\t-.5\t5.\t-27.25\t0", true},
+        PlainLineCase{"PushPull", "pp\t120\t75\t40", true},
+        PlainLineCase{"PushPullRow", "pp\t120\t75\t40\t3", true},
+        PlainLineCase{"PushPullRowTen", "pp\t120\t75\t40\t10", true},
+        PlainLineCase{"PushPullEmptyRow", "pp\t120\t75\t40\t", true},
+        PlainLineCase{"PushPullRowZero", "pp\t120\t75\t40\t0", false},
+        PlainLineCase{"PushPullRowEleven", "pp\t120\t75\t40\t11", false},
+        PlainLineCase{"PushPullFiveFields", "pp\t120\t75\t40\t3\t", false},
+        PlainLineCase{"FourValues", "se\t100\t75\t50\t27", false},
+        PlainLineCase{"SixValues", "se\t100\t75\t50\t27\t5\t1", false},
+        PlainLineCase{"TrailingTab", "se\t100\t75\t50\t27\t5\t", false},
+        PlainLineCase{"EmptyValue", "se\t100\t\t50\t27\t5", false},
+        PlainLineCase{"Exponent", "se\t1e2\t75\t50\t27\t5", false},
+        PlainLineCase{"Blank", "se\t100 \t75\t50\t27\t5", false},
+        PlainLineCase{"Comma", "se\t100\t7,5\t50\t27\t5", false},
+        PlainLineCase{"LongValue", "se\t1000000000000000\t75\t50\t27\t5", false},
+        PlainLineCase{"OtherKind", "sx\t100\t75\t50\t27\t5", false},
+        PlainLineCase{"KindWithoutTab", "se", false},
+        PlainLineCase{"KindAndBlank", "se \t100\t75\t50\t27\t5", false}),
     harmcalc::testing_support::ByName());
 
 }  // namespace
