@@ -172,9 +172,11 @@ char* Output::Reserve(std::size_t size) {
     if (size_ - used_ < size) {
         Flush();
         if (size_ < size) {
-            owned_.reset(static_cast<char*>(std::malloc(size)));
-            if (!owned_)
+            // The old buffer stays until the new one is had, so that a failure leaves it usable.
+            std::unique_ptr<char, Free> bigger(static_cast<char*>(std::malloc(size)));
+            if (!bigger)
                 throw std::bad_alloc();
+            owned_ = std::move(bigger);
             buffer_ = owned_.get();
             size_ = size;
         }
