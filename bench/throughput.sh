@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Batch throughput of the companion against a plain mawk program that computes the same
 # formulas and prints four numbers a line, on a reproducible file of mixed se and pp lines:
-# best wall time of each over RUNS runs and the peak resident memory of each. The companion runs
-# a line at a time (--jobs 1, target 0.10 of mawk's time) and on six threads (--jobs 6, target
-# 0.035 of mawk's time, at least 4 times the single thread, and a peak of at most 4 MiB and
-# 1 MiB a thread). A report: exits 0 whether or not the targets are met, non-zero only when
+# best wall time of each over RUNS runs, a run of each in turn, and the peak resident memory of
+# each. The companion runs a line at a time (--jobs 1, target 0.10 of mawk's time) and on six
+# threads (--jobs 6, target 0.035 of mawk's time, at least 4 times the single thread, and a peak
+# of at most 4 MiB and 1 MiB a thread). A report: exits 0 whether or not the targets are met, non-zero only when
 # something fails to build or run.
 #
 #   bash bench/throughput.sh [LINES [RUNS]]     1000000 lines and 5 runs by default
@@ -37,36 +37,41 @@ cases=$work/cases.tsv
 mawk -v seed="$seed" -v lines="$lines" -f bench/throughput/cases.awk >"$cases"
 echo "cases: $lines lines, $(wc -c <"$cases") bytes, md5 $(md5sum <"$cases" | cut -d' ' -f1)"
 
-# Best of the runs: the least disturbed by the rest of the machine. Prints seconds and KiB. The
-# wall clock is bash's, in microseconds, around /usr/bin/time (which costs every program the
-# same): time's own counts hundredths, a fifth of the threaded target.
-measure() {
-    local best='' memory=0 run seconds kib start end
-    for ((run = 0; run < runs; run++)); do
-        start=$EPOCHREALTIME
-        /usr/bin/time -f '%M' -o "$work/time" "$@" <"$cases" >"$work/out"
-        end=$EPOCHREALTIME
-        kib=$(tail -n 1 "$work/time")
-        seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }')
-        if [[ -z $best ]] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$seconds
-        fi
-        ((kib > memory)) && memory=$kib
-    done
-    echo "$best $memory"
+# One run of a program: appends "seconds KiB" to the named sample file and keeps the output as
+# NAME.out. The wall clock is bash's, in microseconds, around /usr/bin/time (which costs every
+# program the same): time's own counts hundredths, a fifth of the threaded target.
+run_once() {
+    local name=$1 start end kib
+    shift
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$work/time" "$@" <"$cases" >"$work/$name.out"
+    end=$EPOCHREALTIME
+    kib=$(tail -n 1 "$work/time")
+    awk -v s="$start" -v e="$end" -v k="$kib" 'BEGIN { printf "%.6f %d\n", e - s, k }' \
+        >>"$work/$name"
 }
 
-read -r one_seconds one_kib < <(measure "$cli" --batch --jobs 1)
-one_lines=$(wc -l <"$work/out")
-cp "$work/out" "$work/out.one"
-read -r many_seconds many_kib < <(measure "$cli" --batch --jobs "$threads")
-many_lines=$(wc -l <"$work/out")
-if ! cmp -s "$work/out" "$work/out.one"; then
+# The three side by side, a run of each in turn, so that the machine's speed, which other work
+# moves by half within minutes here, moves them alike; the best of each (the least disturbed)
+# and the most memory any run of it took.
+for ((run = 0; run < runs; run++)); do
+    run_once one "$cli" --batch --jobs 1
+    run_once many "$cli" --batch --jobs "$threads"
+    run_once awk mawk -f bench/throughput/reference.awk
+done
+best() {
+    awk 'NR == 1 || $1 < s { s = $1 } $2 > k { k = $2 } END { print s, k }' "$work/$1"
+}
+read -r one_seconds one_kib < <(best one)
+read -r many_seconds many_kib < <(best many)
+read -r awk_seconds awk_kib < <(best awk)
+if ! cmp -s "$work/many.out" "$work/one.out"; then
     echo "throughput.sh: the answers on $threads threads differ from a line at a time" >&2
     exit 1
 fi
-read -r awk_seconds awk_kib < <(measure mawk -f bench/throughput/reference.awk)
-awk_lines=$(wc -l <"$work/out")
+one_lines=$(wc -l <"$work/one.out")
+many_lines=$(wc -l <"$work/many.out")
+awk_lines=$(wc -l <"$work/awk.out")
 if ((one_lines != lines || many_lines != lines || awk_lines != lines)); then
     echo "throughput.sh: expected $lines lines, got $one_lines, $many_lines and $awk_lines" >&2
     exit 1

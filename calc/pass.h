@@ -74,13 +74,13 @@ struct PassReport {
 template <typename Show>
 PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator, char* out,
                      char delimiter, Show&& show, float& shown) {
-    // Built whole rather than cleared and then filled: a batch runs this on every line, and
-    // clearing the report first cost more than the analysis.
-    const HarmonicResult result = AnalyzeOrdinates(ordinates);
-    const PassStatus status = CheckPass(ordinates, result);
-    if (status != PassStatus::Shown)
-        return {status, result, {}, out};
-    PassReport report{status, result, {}, out};
+    // Built whole rather than cleared and then filled, and returned as the one object it is: a
+    // batch runs this on every line, and clearing or copying the report cost more than the
+    // analysis.
+    PassReport report{PassStatus::Undefined, AnalyzeOrdinates(ordinates), {}, out};
+    report.status = CheckPass(ordinates, report.result);
+    if (report.status != PassStatus::Shown)
+        return report;
     const auto coefficients = ShownCoefficients(report.result);
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
         char* const text = report.end;
