@@ -18,7 +18,8 @@ PassStatus CheckPass(const Ordinates&, const HarmonicResult& r) {
     constexpr double kPlainAmplitudeHigh = 1e150;
     constexpr double kPlainCoefficient = 1e30;
     const auto plain_amplitude = [](double a) {
-        return a == 0.0 || (std::fabs(a) > kPlainAmplitudeLow && std::fabs(a) < kPlainAmplitudeHigh);
+        return a == 0.0 ||
+               (std::fabs(a) > kPlainAmplitudeLow && std::fabs(a) < kPlainAmplitudeHigh);
     };
     const auto plain_coefficient = [](double c) { return std::fabs(c) < kPlainCoefficient; };
     if (plain_amplitude(r.A1) && plain_amplitude(r.A2) && plain_amplitude(r.A3) &&

@@ -103,9 +103,12 @@ PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separa
 }
 
 // The companion's pass, for callers that take the four texts afterwards: its shown value is its
-// own, so that passes may run on several threads at once. ShownValue is left as it was.
-inline PassReport WritePass(const Ordinates& ordinates, std::string_view decimal_separator,
-                            char* out, char delimiter = '\t') {
+// own, so that passes may run on several threads at once. ShownValue is left as it was. The
+// analysis, the checks and the four display paths are compiled into it as one piece: the calls
+// between them cost a tenth of a pass.
+[[gnu::flatten]] inline PassReport WritePass(const Ordinates& ordinates,
+                                             std::string_view decimal_separator, char* out,
+                                             char delimiter = '\t') {
     float shown = 0.0F;
     return WritePass(
         ordinates, decimal_separator, out, delimiter, [](std::size_t, std::string_view) {}, shown);

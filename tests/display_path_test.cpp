@@ -148,23 +148,18 @@ TEST_P(ShortDecimals, StopWhereTheFormEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     DisplayPath, ShortDecimals,
-    ::testing::Values(ShortDecimalCase{"Decimal", "132.696", 7},
-                      ShortDecimalCase{"AtATab", "12.5\t7", 4},
-                      ShortDecimalCase{"Whole", "100", 3},
-                      ShortDecimalCase{"NegativeZero", "-0", 2},
-                      ShortDecimalCase{"PointFirst", "-.5", 3},
-                      ShortDecimalCase{"PointLast", "5.", 2},
-                      ShortDecimalCase{"SecondPoint", "1.5.2", 3},
-                      ShortDecimalCase{"Exponent", "1e3", 1},
-                      ShortDecimalCase{"CarriageReturn", "27\r", 2},
-                      ShortDecimalCase{"FifteenDigits", "999999999999.999", 16},
-                      ShortDecimalCase{"LeadingZeros", "0000000000000000001.5", -1},
-                      ShortDecimalCase{"SixteenDigits", "1000000000000000", -1},
-                      ShortDecimalCase{"Empty", "", -1},
-                      ShortDecimalCase{"SignAlone", "-\t5", -1},
-                      ShortDecimalCase{"PointAlone", ".", -1},
-                      ShortDecimalCase{"Plus", "+5", -1},
-                      ShortDecimalCase{"Blank", " 5", -1}),
+    ::testing::Values(
+        ShortDecimalCase{"Decimal", "132.696", 7}, ShortDecimalCase{"AtATab", "12.5\t7", 4},
+        ShortDecimalCase{"Whole", "100", 3}, ShortDecimalCase{"NegativeZero", "-0", 2},
+        ShortDecimalCase{"PointFirst", "-.5", 3}, ShortDecimalCase{"PointLast", "5.", 2},
+        ShortDecimalCase{"SecondPoint", "1.5.2", 3}, ShortDecimalCase{"Exponent", "1e3", 1},
+        ShortDecimalCase{"CarriageReturn", "27\r", 2},
+        ShortDecimalCase{"FifteenDigits", "999999999999.999", 16},
+        ShortDecimalCase{"LeadingZeros", "0000000000000000001.5", -1},
+        ShortDecimalCase{"SixteenDigits", "1000000000000000", -1},
+        ShortDecimalCase{"Empty", "", -1}, ShortDecimalCase{"SignAlone", "-\t5", -1},
+        ShortDecimalCase{"PointAlone", ".", -1}, ShortDecimalCase{"Plus", "+5", -1},
+        ShortDecimalCase{"Blank", " 5", -1}),
     testing_support::ByName());
 
 TEST(FieldValue, ReadsAMegabyteOfDigits) {
