@@ -30,9 +30,29 @@
         performance.mark('harmcalc-shown');
     }
     // The program's script waits in a block of its own until the page is parsed and its first
-    // frame drawn: run at once, it held that frame back by the time its module takes to start.
+    // frame is on the screen: run at once, it held that frame back by the time its module takes
+    // to start. The frame's callback and a timer after it only see the frame drawn; a browser
+    // just started puts it on the screen later, while a module being compiled holds the
+    // processor, so the script waits for the first paint as well, for a short while at most.
     const parsed = new Promise((done) => document.addEventListener('DOMContentLoaded', done));
-    const drawn = new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    const framed = new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    const painted = new Promise((done) => {
+        if (typeof PerformanceObserver === 'undefined' ||
+            !PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+            done();
+            return;
+        }
+        const observer = new PerformanceObserver((list) => {
+            if (list.getEntriesByName('first-contentful-paint').length > 0) {
+                observer.disconnect();
+                done();
+            }
+        });
+        observer.observe({ type: 'paint', buffered: true });
+    });
+    const kLongestWaitForPaint = 50;  // ms after the frame is drawn
+    const drawn = framed.then(() => Promise.race(
+        [painted, new Promise((done) => setTimeout(done, kLongestWaitForPaint))]));
     Promise.all([parsed, drawn]).then(() => {
         const script = document.createElement('script');
         script.textContent = document.getElementById('harmcalc-script').textContent;
