@@ -4,8 +4,8 @@
 # best wall time of each over RUNS runs, a run of each in turn, and the peak resident memory of
 # each. The companion runs a line at a time (--jobs 1, target 0.10 of mawk's time) and on six
 # threads (--jobs 6, target 0.035 of mawk's time, at least 4 times the single thread, and a peak
-# of at most 4 MiB and 1 MiB a thread). A report: exits 0 whether or not the targets are met, non-zero only when
-# something fails to build or run.
+# of at most 4 MiB and 1 MiB a thread). A report: exits 0 whether or not the targets are met,
+# non-zero only when something fails to build or run.
 #
 #   bash bench/throughput.sh [LINES [RUNS]]     1000000 lines and 5 runs by default
 set -euo pipefail

@@ -111,12 +111,8 @@ char* WriteHundredths(std::int32_t hundredths, std::string_view decimal_separato
     const std::uint32_t whole = magnitude / 100;
     const std::uint32_t cents = magnitude % 100;
     if (whole < 10) {
-        // Most coefficients: one or two digits before the separator.
+        // Most coefficients: one digit before the separator.
         *out++ = static_cast<char>('0' + whole);
-    } else if (whole < 100) {
-        out[0] = static_cast<char>('0' + whole / 10);
-        out[1] = static_cast<char>('0' + whole % 10);
-        out += 2;
     } else {
         // Counted first, then written from the last digit back: no copy of a digit buffer.
         std::size_t count = 1;

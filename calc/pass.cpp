@@ -1,5 +1,6 @@
 #include "calc/pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -17,19 +18,18 @@ PassStatus CheckPass(const Ordinates&, const HarmonicResult& r) {
     constexpr double kPlainAmplitudeLow = 1e-150;
     constexpr double kPlainAmplitudeHigh = 1e150;
     constexpr double kPlainCoefficient = 1e30;
+    const std::array<double, 4> amplitudes = {r.A1, r.A2, r.A3, r.A4};
     const auto plain_amplitude = [](double a) {
         return a == 0.0 ||
                (std::fabs(a) > kPlainAmplitudeLow && std::fabs(a) < kPlainAmplitudeHigh);
     };
     const auto plain_coefficient = [](double c) { return std::fabs(c) < kPlainCoefficient; };
-    if (plain_amplitude(r.A1) && plain_amplitude(r.A2) && plain_amplitude(r.A3) &&
-        plain_amplitude(r.A4) && plain_coefficient(r.Harm2) && plain_coefficient(r.Harm3) &&
-        plain_coefficient(r.Harm4) && plain_coefficient(r.HarmTotal)) {
+    if (std::ranges::all_of(amplitudes, plain_amplitude) &&
+        std::ranges::all_of(ShownCoefficients(r), plain_coefficient)) {
         return PassStatus::Shown;
     }
     // Every ordinate enters some amplitude with a nonzero factor, so an ordinate that is not
     // finite leaves an amplitude that is not finite either: the amplitudes alone tell.
-    const std::array<double, 4> amplitudes = {r.A1, r.A2, r.A3, r.A4};
     for (const double a : amplitudes) {
         if (!std::isfinite(a))
             return PassStatus::OutOfRange;
