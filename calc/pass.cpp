@@ -24,8 +24,9 @@ PassStatus CheckPass(const Ordinates&, const HarmonicResult& r) {
                (std::fabs(a) > kPlainAmplitudeLow && std::fabs(a) < kPlainAmplitudeHigh);
     };
     const auto plain_coefficient = [](double c) { return std::fabs(c) < kPlainCoefficient; };
-    if (std::ranges::all_of(amplitudes, plain_amplitude) &&
-        std::ranges::all_of(ShownCoefficients(r), plain_coefficient)) {
+    const auto coefficients = ShownCoefficients(r);
+    if (std::all_of(amplitudes.begin(), amplitudes.end(), plain_amplitude) &&
+        std::all_of(coefficients.begin(), coefficients.end(), plain_coefficient)) {
         return PassStatus::Shown;
     }
     // Every ordinate enters some amplitude with a nonzero factor, so an ordinate that is not
@@ -40,7 +41,7 @@ PassStatus CheckPass(const Ordinates&, const HarmonicResult& r) {
         if (a != 0.0 && a * a < std::numeric_limits<double>::min())
             return PassStatus::OutOfRange;
     }
-    for (const double coefficient : ShownCoefficients(r)) {
+    for (const double coefficient : coefficients) {
         if (!IsShowable(coefficient))
             return PassStatus::OutOfRange;
     }
